@@ -33,6 +33,7 @@ struct Pending {
     int32_t builtin = -1; // builtin index
     int argc = 0;
     bool parens = false;
+    bool constant = false;           // Value: a constant's name, which takes no assignment
     std::u16string_view text;        // the name as written
     std::u16string shown;            // the chain so far as written, while it is names and dots only
     std::u16string object;           // Member: the object's chain as written, when it has one
@@ -120,10 +121,19 @@ private:
     void expect(Tok t, Error e) {
         if (!accept(t)) fail(e);
     }
-    bool endOfStatement() const {
-        Tok k = cur().kind;
-        return k == Tok::Newline || k == Tok::Colon || k == Tok::End || (singleLineIf_ && isKw(Kw::Else));
+    // Whether the token at k ends a statement: a line end, a colon, the Else of a one-line If, or
+    // an End that closes a procedure, class or If on the statement's own line (x = 1 End Sub).
+    bool endsStatementAt(size_t k) const {
+        const Token& t = toks_[std::min(k, toks_.size() - 1)];
+        if (t.kind == Tok::Newline || t.kind == Tok::Colon || t.kind == Tok::End) return true;
+        if (t.kind != Tok::Name) return false;
+        if (t.kw == Kw::Else) return singleLineIf_;
+        if (t.kw != Kw::End) return false;
+        Kw what = toks_[std::min(k + 1, toks_.size() - 1)].kw;
+        return what == Kw::Sub || what == Kw::Function || what == Kw::Property || what == Kw::Class ||
+               what == Kw::If;
     }
+    bool endOfStatement() const { return endsStatementAt(pos_); }
     void expectEndOfStatement() {
         if (!endOfStatement()) fail(Error::ExpectedEndOfStatement);
     }
@@ -431,6 +441,7 @@ private:
         auto& sc = scope();
         if (auto c = sc.consts.find(key); c != sc.consts.end()) {
             p.kind = Pending::Value;
+            p.constant = true;
             pushValue(c->second);
             return p;
         }
@@ -472,6 +483,7 @@ private:
         }
         if (auto gc = globalConsts_.find(key); gc != globalConsts_.end()) {
             p.kind = Pending::Value;
+            p.constant = true;
             pushValue(gc->second);
             return p;
         }
@@ -487,6 +499,7 @@ private:
         }
         if (const Value* c = vbConstant(key)) {
             p.kind = Pending::Value;
+            p.constant = true;
             pushValue(*c);
             return p;
         }
@@ -593,8 +606,7 @@ private:
             return;
         if (references && k == Tok::Name && !cur().reserved) {
             Tok after = peek().kind;
-            if (after == Tok::Comma || after == Tok::RParen || after == Tok::Newline || after == Tok::Colon ||
-                after == Tok::End || (after == Tok::Name && peek().kw == Kw::Else && singleLineIf_)) {
+            if (after == Tok::Comma || after == Tok::RParen || endsStatementAt(pos_ + 1)) {
                 size_t save = here();
                 int saveDepth = depth_;
                 Pending p = resolve(cur().text);
@@ -633,9 +645,7 @@ private:
         }
         if (k + 1 >= toks_.size()) return false;
         Tok after = toks_[k + 1].kind;
-        if (!(after == Tok::Comma || after == Tok::RParen || after == Tok::Newline || after == Tok::Colon ||
-              after == Tok::End || (after == Tok::Name && toks_[k + 1].kw == Kw::Else && singleLineIf_)))
-            return false;
+        if (!(after == Tok::Comma || after == Tok::RParen || endsStatementAt(k + 1))) return false;
         size_t save = here();
         int saveDepth = depth_;
         Pending p = resolve(cur().text);
@@ -685,7 +695,7 @@ private:
     void chainRest(Pending& p, bool statementHead) {
         while (true) {
             if (cur().kind == Tok::LParen &&
-                !(statementHead && cur().spaceBefore && p.kind != Pending::Value)) {
+                !(statementHead && p.kind != Pending::Value && argumentsStart())) {
                 if (p.parens) materialize(p);
                 if (p.kind == Pending::Var && selfResult(p.var)) p = selfCall(p);
                 bool refs = p.kind != Pending::Builtin && !(statementHead && !callKeyword_) &&
@@ -697,7 +707,6 @@ private:
                 copyBacks_.pop_back();
                 p.parens = true;
                 p.shown.clear();
-                statementHead = false;
                 continue;
             }
             if (cur().kind == Tok::Dot) {
@@ -717,6 +726,46 @@ private:
             return;
         }
     }
+    // At the '(' after the last name of a call statement's head: whether it starts the statement's
+    // arguments rather than the name's own. With a blank before it, it does (S (1), 2) unless
+    // an assignment follows the parentheses (a (1) = 5); without, it does when an operator or
+    // comma follows them (S(10 \ 2) + 1 passes 6).
+    bool argumentsStart() const {
+        size_t k = pos_;
+        for (int depth = 0; k < toks_.size(); ++k) {
+            if (toks_[k].kind == Tok::LParen) {
+                ++depth;
+            } else if (toks_[k].kind == Tok::RParen) {
+                if (--depth == 0) break;
+            } else if (toks_[k].kind == Tok::Newline || toks_[k].kind == Tok::End) {
+                return cur().spaceBefore;
+            }
+        }
+        const Token& after = toks_[std::min(k + 1, toks_.size() - 1)];
+        if (cur().spaceBefore) return after.kind != Tok::Eq;
+        switch (after.kind) {
+        case Tok::Comma:
+        case Tok::Plus:
+        case Tok::Minus:
+        case Tok::Star:
+        case Tok::Slash:
+        case Tok::Backslash:
+        case Tok::Caret:
+        case Tok::Amp:
+        case Tok::Ne:
+        case Tok::Lt:
+        case Tok::Le:
+        case Tok::Gt:
+        case Tok::Ge:
+            return true;
+        case Tok::Name:
+            return after.kw == Kw::Mod || after.kw == Kw::And || after.kw == Kw::Or || after.kw == Kw::Xor ||
+                   after.kw == Kw::Eqv || after.kw == Kw::Imp || after.kw == Kw::Is;
+        default:
+            return false;
+        }
+    }
+
     // Inside Function f, "f" is the result, but "f(args)" calls f again.
     bool selfResult(int32_t v) const {
         const VarRef& r = P_->vars[size_t(v)];
@@ -754,9 +803,11 @@ private:
         Pending p;
         const Token& t = cur();
         if (t.kind == Tok::WithDot) {
-            if (withSlots_.empty()) fail(Error::InvalidReference);
             next();
-            emit(Op::LoadLocal, 0, withSlots_.back(), 0, 1);
+            if (withSlots_.empty()) // an error when it runs, which On Error Resume Next can pass over
+                emit(Op::Raise, 0, 0, int32_t(Error::InvalidReference), 1);
+            else
+                emit(Op::LoadLocal, 0, withSlots_.back(), 0, 1);
             std::u16string_view n = memberText();
             p.kind = Pending::Member;
             p.name = nameIndex(n);
@@ -770,8 +821,39 @@ private:
             p.kind = Pending::Value;
             return p;
         }
+        if (t.kind == Tok::LParen) { // Call (New C).M(), Call (f)(x)
+            if (size_t name; parenthesisedName(name, false)) return parenthesisedHead(name);
+            next();
+            expr();
+            expect(Tok::RParen, Error::ExpectedRParen);
+            p.kind = Pending::Value;
+            return p;
+        }
         std::u16string_view n = nameText();
         return resolve(n);
+    }
+
+    // Whether a name stands alone in parentheses here, (f) or ((f)), so that what follows applies
+    // to the name itself: (f)(x) calls f with x. calledOnly: only when arguments follow.
+    bool parenthesisedName(size_t& name, bool calledOnly) const {
+        size_t k = pos_, depth = 0;
+        while (toks_[k].kind == Tok::LParen) {
+            ++k;
+            ++depth;
+        }
+        if (toks_[k].kind != Tok::Name || toks_[k].reserved) return false;
+        name = k++;
+        for (size_t d = 0; d < depth; ++d, ++k)
+            if (toks_[k].kind != Tok::RParen) return false;
+        return !calledOnly || toks_[k].kind == Tok::LParen;
+    }
+    Pending parenthesisedHead(size_t name) {
+        size_t depth = name - pos_;
+        pos_ = name;
+        Pending p = resolve(nameText());
+        for (size_t d = 0; d < depth; ++d)
+            next();
+        return p;
     }
 
     // ---- expressions
@@ -854,7 +936,12 @@ private:
                 return;
             }
             next();
-            concatExpr();
+            // Not binds looser than a comparison, yet may stand as its right operand: 1 <> Not 0 = 0
+            // compares 1 with Not (0 = 0).
+            if (isKw(Kw::Not))
+                notExpr();
+            else
+                concatExpr();
             emit(op, 0, 0, 0, -1);
         }
     }
@@ -959,11 +1046,15 @@ private:
             next();
             return;
         case Tok::LParen: {
-            next();
-            expr();
-            expect(Tok::RParen, Error::ExpectedRParen);
             Pending p;
-            p.kind = Pending::Value;
+            if (size_t name; parenthesisedName(name, true)) {
+                p = parenthesisedHead(name); // (F)(1) is F(1)
+            } else {
+                next();
+                expr();
+                expect(Tok::RParen, Error::ExpectedRParen);
+                p.kind = Pending::Value;
+            }
             chainRest(p, false);
             materialize(p);
             return;
@@ -1131,17 +1222,18 @@ private:
             return;
         case Kw::Stop: {
             // Stop breaks into a debugger; with none attached it does nothing.
-            const Token& after = peek();
-            if (after.kind == Tok::Newline || after.kind == Tok::Colon || after.kind == Tok::End ||
-                (singleLineIf_ && after.kind == Tok::Name && after.kw == Kw::Else)) {
+            if (endsStatementAt(pos_ + 1)) {
                 next();
                 return;
             }
             assignOrCall(false);
             return;
         }
-        case Kw::Property:
-            fail(Error::MustBeInsideClass);
+        case Kw::Property: // a name like any other, unless it starts a property's declaration
+            if (peek().kw == Kw::Get || peek().kw == Kw::Let || peek().kw == Kw::Set)
+                fail(Error::MustBeInsideClass);
+            assignOrCall(false);
+            return;
         case Kw::Me:
             assignOrCall(false);
             return;
@@ -1201,7 +1293,9 @@ private:
             if (isArray && bounds.empty()) out_.fixedGlobalArrays.back().second = {-1};
             return;
         }
-        if (scope().locals.count(key) && P_->vars[size_t(scope().locals[key])].kind != VarKind::Name &&
+        bool predeclared = predeclared_.erase(key) > 0; // the Dim predeclareDims() saw ahead
+        if (!predeclared && scope().locals.count(key) &&
+            P_->vars[size_t(scope().locals[key])].kind != VarKind::Name &&
             P_->vars[size_t(scope().locals[key])].kind != VarKind::GlobalChecked && inProcedure())
             failAt(Error::NameRedefined, at);
         int32_t v = declareLocal(n, false);
@@ -1379,6 +1473,7 @@ private:
         depth_ = maxDepth_ = 0;
         loops_.clear();
         withSlots_.clear();
+        predeclared_.clear();
         scopes_.emplace_back();
         return p;
     }
@@ -1433,10 +1528,48 @@ private:
             int32_t v = addVar(std::move(r));
             scope().locals[key] = v;
         }
-        expectEndOfStatement();
+        // The first statement may follow the header on its line: Sub P(s) WScript.Echo s : End Sub
+        predeclareDims();
         block();
         if (!acceptKw(Kw::End)) fail(Error::ExpectedEnd);
         if (!acceptKw(endKw)) fail(expectedEnd);
+    }
+
+    // A Dim anywhere in a procedure declares its local for the whole procedure, the uses before it
+    // included: the names are declared before the body is compiled.
+    void predeclareDims() {
+        int parens = 0;
+        bool inDim = false, expectName = false;
+        for (size_t k = pos_; k + 1 < toks_.size(); ++k) {
+            const Token& t = toks_[k];
+            if (t.kind == Tok::Name && t.kw == Kw::End) {
+                Kw what = toks_[k + 1].kw;
+                if (what == Kw::Sub || what == Kw::Function || what == Kw::Property) break;
+            }
+            if (t.kind == Tok::Newline || t.kind == Tok::Colon) {
+                inDim = false;
+                continue;
+            }
+            if (t.kind == Tok::Name && t.kw == Kw::Dim) {
+                inDim = expectName = true;
+                parens = 0;
+                continue;
+            }
+            if (!inDim) continue;
+            if (t.kind == Tok::LParen) {
+                ++parens;
+            } else if (t.kind == Tok::RParen) {
+                --parens;
+            } else if (t.kind == Tok::Comma && parens == 0) {
+                expectName = true;
+            } else if (t.kind == Tok::Name && expectName && parens == 0) {
+                expectName = false;
+                std::u16string key = lowerCase(t.text);
+                if (t.reserved || scope().locals.count(key)) continue;
+                declareLocal(t.text, false);
+                predeclared_.insert(std::move(key));
+            }
+        }
     }
 
     void procedure(bool isPublic, bool isDefault) {
@@ -1624,9 +1757,7 @@ private:
         bool local = P_->vars[size_t(p.var)].kind == VarKind::Local;
         for (size_t k = from; k < toks_.size(); ++k) {
             const Token& t = toks_[k];
-            if (t.kind == Tok::Newline || t.kind == Tok::Colon || t.kind == Tok::End ||
-                (t.kind == Tok::Name && t.kw == Kw::Else && singleLineIf_))
-                break;
+            if (endsStatementAt(k)) break;
             if (t.kind == Tok::Name && equalsNoCase(t.text, p.text)) return true;
             if (!local && (t.kind == Tok::Dot || t.kind == Tok::WithDot ||
                            (t.kind == Tok::Name && toks_[k + 1].kind == Tok::LParen &&
@@ -1651,9 +1782,7 @@ private:
             else if (t.kind == Tok::RParen)
                 --parens;
             if (parens < 0) return false;
-            if (t.kind == Tok::Newline || t.kind == Tok::Colon || t.kind == Tok::End ||
-                (t.kind == Tok::Name && t.kw == Kw::Else && singleLineIf_))
-                break;
+            if (endsStatementAt(k)) break;
             if (parens == 0) {
                 switch (t.kind) {
                 case Tok::Plus:
@@ -1699,9 +1828,7 @@ private:
             else if (t.kind == Tok::RParen)
                 --parens;
             if (parens < 0) return false;
-            if (t.kind == Tok::Newline || t.kind == Tok::Colon || t.kind == Tok::End ||
-                (t.kind == Tok::Name && t.kw == Kw::Else && singleLineIf_))
-                break;
+            if (endsStatementAt(k)) break;
             if (parens == 0) {
                 switch (t.kind) {
                 case Tok::Eq:
@@ -1755,6 +1882,11 @@ private:
                 emit(Op::StoreMember, uint8_t(p.argc), isSet ? 1 : 0, -1, -p.argc - 2);
                 return;
             }
+            if (p.constant) { // a run-time error, which On Error Resume Next can pass over
+                expr();
+                emit(Op::Raise, 0, uint16_t(nameIndex(p.text) + 1), int32_t(Error::IllegalAssignmentVar), -2);
+                return;
+            }
             failAt(Error::IllegalAssignment, at);
         default:
             failAt(Error::IllegalAssignment, at);
@@ -1797,6 +1929,7 @@ private:
                 continue;
             }
             if (isKw(Kw::Else)) {
+                markStatement(cur()); // the branch's end: Resume Next after its last statement comes here
                 next();
                 ends.push_back(emit(Op::Jump));
                 patch(jf, here());
@@ -1812,17 +1945,20 @@ private:
             patch(e, here());
     }
 
-    void singleLineStatements() {
+    // The statements of one branch of a one-line If; answers whether an End If closed the whole If
+    // (If a Then x = 1 End If : y = 2 runs y = 2 after the If).
+    bool singleLineStatements() {
         while (true) {
-            if (cur().kind == Tok::Newline || cur().kind == Tok::End || isKw(Kw::Else)) return;
+            if (cur().kind == Tok::Newline || cur().kind == Tok::End || isKw(Kw::Else)) return false;
             if (accept(Tok::Colon)) continue;
-            statement();
-            if (!endOfStatement() && !(isKw(Kw::End) && peek().kw == Kw::If))
-                fail(Error::ExpectedEndOfStatement);
-            if (isKw(Kw::End) && peek().kw == Kw::If) { // a tolerated "End If" closing a one-line If
+            if (isKw(Kw::End)) {
+                if (peek().kw != Kw::If) return false; // End Sub and the like close what holds the If
                 next();
                 next();
+                return true;
             }
+            statement();
+            if (!endOfStatement()) fail(Error::ExpectedEndOfStatement);
         }
     }
 
@@ -1830,8 +1966,10 @@ private:
         bool saved = singleLineIf_;
         singleLineIf_ = true;
         size_t jf = emit(Op::JumpFalse, 0, 0, 0, -1);
-        singleLineStatements();
-        if (acceptKw(Kw::Else)) {
+        bool closed = singleLineStatements();
+        if (!closed && isKw(Kw::Else)) {
+            markStatement(cur()); // where the Then branch ends: Resume Next never goes on into Else
+            next();
             size_t end = emit(Op::Jump);
             patch(jf, here());
             if (cur().kind != Tok::Newline && cur().kind != Tok::End) markStatement(cur());
@@ -2093,23 +2231,24 @@ private:
                 statementStart = true;
                 continue;
             }
+            auto word = [&](size_t k) -> const Token& { return toks_[std::min(k, toks_.size() - 1)]; };
+            if (t.kind == Tok::Name && t.kw == Kw::End) { // also after a statement on the same line
+                Kw k = word(i + 1).kw;
+                if (k == Kw::Sub || k == Kw::Function || k == Kw::Property)
+                    depthProc = 0;
+                else if (k == Kw::Class)
+                    currentClass.clear();
+                statementStart = false;
+                continue;
+            }
             if (!statementStart || t.kind != Tok::Name) {
                 statementStart = false;
                 continue;
             }
             statementStart = false;
             size_t j = i;
-            auto word = [&](size_t k) -> const Token& { return toks_[std::min(k, toks_.size() - 1)]; };
             if (t.kw == Kw::Option && word(i + 1).kw == Kw::Explicit) {
                 decl_.optionExplicit = true;
-                continue;
-            }
-            if (t.kw == Kw::End) {
-                Kw k = word(i + 1).kw;
-                if (k == Kw::Sub || k == Kw::Function || k == Kw::Property)
-                    depthProc = 0;
-                else if (k == Kw::Class)
-                    currentClass.clear();
                 continue;
             }
             if (t.kw == Kw::Public || t.kw == Kw::Private) ++j;
@@ -2123,7 +2262,10 @@ private:
                 }
                 continue;
             }
-            if (k == Kw::Sub || k == Kw::Function || k == Kw::Property) {
+            bool declaresProperty =
+                k == Kw::Property &&
+                (word(j + 1).kw == Kw::Get || word(j + 1).kw == Kw::Let || word(j + 1).kw == Kw::Set);
+            if (k == Kw::Sub || k == Kw::Function || declaresProperty) {
                 size_t n = j + 1;
                 if (k == Kw::Property) ++n;
                 if (word(n).kind == Tok::Name) {
@@ -2188,6 +2330,7 @@ private:
     std::unordered_map<std::u16string, Value> globalConsts_;
     std::unordered_set<std::u16string> unitDims_; // the globals this unit's Dim, Public and Private declare
     std::unordered_set<std::u16string> declaredProcs_;
+    std::unordered_set<std::u16string> predeclared_; // locals declared ahead of their Dim
     Declarations decl_;
     bool pastOptions_ = false; // a statement other than Option Explicit has been read
     int depth_ = 0, maxDepth_ = 0;

@@ -5,6 +5,7 @@
 #include "vbscript/Operators.h"
 
 #include <cmath>
+#include <deque>
 #include <new>
 
 namespace vbscript {
@@ -231,6 +232,55 @@ Value& Machine::variable(const VarRef& r, bool write) {
         return g.value;
     }
     return assignTarget(L, frame_->proc->vars[in.b]);
+}
+
+// a(i)(j) = v: each level but the last picks an element (of an array in place, or what an
+// object's default member answers), the last one assigns. See StoreNestedVar in Program.h.
+[[gnu::noinline]] Value* Machine::storeNested(Value* sp, const Instr& in) {
+    const Instr* levels = &in + 1;
+    size_t total = 0;
+    for (int k = 0; k < in.a; ++k)
+        total += size_t(levels[k].c);
+    Value* args = sp - total - 1;
+    Value& v = sp[-1];
+    const bool set = in.b & 1;
+    const VarRef& r = frame_->proc->vars[size_t(in.c)];
+    if (set && !v.isObject()) raise(Error::ObjectRequired);
+    // Whatever runs script code (default values of objects) runs before the walk, so that no
+    // script can move an array under an element being assigned.
+    Value value = set ? v : letValue(v);
+    for (Value* a = args; a < args + total; ++a)
+        if (a->deref().isObject()) *a = letValue(*a);
+    std::deque<Value> answers; // what objects' default members gave on the way, kept while in use
+    Value* target = &variable(r, true);
+    size_t at = 0;
+    for (int k = 0; k < in.a; ++k) {
+        size_t n = size_t(levels[k].c);
+        bool last = k + 1 == in.a;
+        std::span<Value> ix(args + at, n);
+        at += n;
+        if (target->isArray()) {
+            Value& el = arrayElement(target->mutableArray(), ix);
+            if (last)
+                el = std::move(value);
+            else
+                target = &el;
+        } else if (target->isObject()) {
+            Value object = *target;
+            if (last) {
+                v = std::move(value);
+                invokeObject(object, kDefaultMember, set ? Invoke::Set : Invoke::Let,
+                             std::span<Value>(ix.data(), n + 1));
+            } else {
+                target = &answers.emplace_back(invokeObject(object, kDefaultMember, Invoke::Get, ix));
+            }
+        } else {
+            raise(Error::TypeMismatch, r.name);
+        }
+    }
+    for (Value* a = args; a < sp; ++a)
+        a->clear();
+    return args;
 }
 
 // Leaves an inlined frame: its slots are cleared (all of them after an error), the caller becomes
@@ -1166,6 +1216,18 @@ void Machine::run(Frame& entry) {
                 op_Interrupt:
                     tick();
                     DISPATCH();
+                case Op::Raise:
+                op_Raise:
+                    if (pin->b) raise(Error(pin->c), frame_->proc->spellings[size_t(pin->b - 1)]);
+                    raise(Error(pin->c));
+                case Op::RequireObject:
+                op_RequireObject:
+                    if (!sp[-1].deref().isObject()) raise(Error::ObjectRequired);
+                    break;
+                case Op::StoreNestedVar:
+                op_StoreNestedVar:
+                    sp = storeNested(sp, *pin);
+                    break;
                 case Op::Ret:
                 op_Ret : {
                     if (pin->a) clearErr();

@@ -117,6 +117,7 @@ private:
     // Skips blanks and line continuations; answers whether anything was skipped.
     bool skipBlanks() {
         size_t start = i_;
+        continued_ = false;
         while (i_ < s_.size()) {
             char16_t c = s_[i_];
             if (c == u' ' || c == u'\t' || c == 0xA0 || c == 0xFEFF || c == 0) {
@@ -138,6 +139,7 @@ private:
         if (j < s_.size() && s_[j] != u'\r' && s_[j] != u'\n') return false;
         i_ = j;
         if (i_ < s_.size()) newline();
+        continued_ = true;
         return true;
     }
 
@@ -292,8 +294,9 @@ private:
             t.kind = Tok::Comma;
             return;
         case u'.': {
-            bool member = !t.spaceBefore && !out_.empty() &&
-                          (out_.back().kind == Tok::Name || out_.back().kind == Tok::RParen);
+            // A line continued by " _" after a call's ')' may go on with a member of its result.
+            bool member = !out_.empty() && (out_.back().kind == Tok::Name || out_.back().kind == Tok::RParen) &&
+                          (!t.spaceBefore || (continued_ && out_.back().kind == Tok::RParen));
             t.kind = member ? Tok::Dot : Tok::WithDot;
             return;
         }
@@ -319,7 +322,13 @@ private:
             t.kind = Tok::Amp;
             return;
         case u'=':
-            t.kind = Tok::Eq;
+            // => and =< are accepted for >= and <=
+            if (n == u'>' || n == u'<') {
+                ++i_;
+                t.kind = n == u'>' ? Tok::Ge : Tok::Le;
+            } else {
+                t.kind = Tok::Eq;
+            }
             return;
         case u'<':
             if (n == u'>') {
@@ -336,6 +345,9 @@ private:
             if (n == u'=') {
                 ++i_;
                 t.kind = Tok::Ge;
+            } else if (n == u'<') { // >< is <>
+                ++i_;
+                t.kind = Tok::Ne;
             } else {
                 t.kind = Tok::Gt;
             }
@@ -349,6 +361,7 @@ private:
     size_t i_ = 0;
     int line_;
     size_t lineStart_ = 0;
+    bool continued_ = false; // the blanks before the current token hold a line continuation
     std::vector<Token> out_;
 };
 

@@ -84,6 +84,10 @@ namespace vbscript {
             X(ReDimVar) /* c: VarRef, a: dimensions, b: 1 preserve; bounds -> */                             \
         X(EraseVar)     /* c: VarRef */                                                                      \
         X(Interrupt)    /* a loop's back edge: counts toward the host's interrupt check */                   \
+        X(Raise)        /* c: error number, b: 1 + the name shown with it, or 0 */                           \
+        X(RequireObject) /* value -> value; 424 unless it is an object */                                   \
+        X(StoreNestedVar) /* c: VarRef, a: levels, b: 1 Set; the next a Nops' c: each level's argc; */       \
+        /* a(i)(j) = v: the arguments of every level, value -> */                                            \
         X(Ret)
 
 enum class Op : uint8_t {
