@@ -40,6 +40,14 @@ struct Pending {
     std::vector<CopyBack> copyBacks; // from the arguments of this element
 };
 
+// The entry into a For loop's body after its header failed: the step slot is cleared, which
+// makes the loop's Next raise "For loop not initialized".
+struct ForStub {
+    size_t exit;   // the loop's HeaderExit
+    uint16_t step; // the hidden slot of the step
+    size_t body;
+};
+
 struct Loop {
     enum Kind { For, Do, While } kind; // Exit Do leaves a Do loop only, never a While
     std::vector<size_t> exits;
@@ -359,6 +367,15 @@ private:
     void finish(Procedure& p) {
         markStatement(cur());
         emit(Op::Ret);
+        // Past the closing Ret, where nothing runs into them: the entries of For loops whose
+        // header failed (see forStatement).
+        for (const ForStub& stub : forStubs_) {
+            p.headerExits[stub.exit].target = uint32_t(here());
+            emit(Op::PushEmpty, 0, 0, 0, 1);
+            emit(Op::StoreLocal, 1, stub.step, 0, -1);
+            emit(Op::Jump, 0, 0, int32_t(stub.body));
+        }
+        forStubs_.clear();
         p.maxStack = uint32_t(maxDepth_ + 8);
         p.localNames.resize(p.localCount);
         depth_ = maxDepth_ = 0;
@@ -1455,6 +1472,7 @@ private:
         int depth, maxDepth;
         std::vector<Loop> loops;
         std::vector<uint16_t> withSlots;
+        std::vector<ForStub> forStubs;
     };
 
     Procedure* beginProcedure(std::u16string_view name, ProcKind kind) {
@@ -1467,7 +1485,9 @@ private:
         proc->owner = class_;
         Procedure* p = proc.get();
         out_.procedures.push_back(std::move(proc));
-        saved_.push_back({P_, fuseBarrier_, depth_, maxDepth_, std::move(loops_), std::move(withSlots_)});
+        saved_.push_back(
+            {P_, fuseBarrier_, depth_, maxDepth_, std::move(loops_), std::move(withSlots_), std::move(forStubs_)});
+        forStubs_.clear();
         P_ = p;
         fuseBarrier_ = 0;
         depth_ = maxDepth_ = 0;
@@ -1489,6 +1509,7 @@ private:
         maxDepth_ = s.maxDepth;
         loops_ = std::move(s.loops);
         withSlots_ = std::move(s.withSlots);
+        forStubs_ = std::move(s.forStubs);
     }
 
     void parameters(Procedure* p) {
@@ -1998,10 +2019,12 @@ private:
             return;
         }
         bool local = false;
+        size_t headerStart = P_->code.size();
         int32_t var = loopVariable(local);
         expect(Tok::Eq, Error::ExpectedEquals);
+        // The counter is assigned once start, limit and step are all known: a header that fails
+        // leaves it as it was.
         expr();
-        storeVar(var);
         expectKw(Kw::To, Error::ExpectedTo);
         uint16_t h = hidden(2);
         expr();
@@ -2013,6 +2036,7 @@ private:
         }
         emit(Op::StoreLocal, 1, uint16_t(h + 1), 0, -1);
         emit(Op::ForPrep, 0, h);
+        storeVar(var);
         loops_.push_back({Loop::For, {}});
         size_t exitJump;
         size_t bodyStart;
@@ -2020,6 +2044,10 @@ private:
         loadVar(var);
         exitJump = emit(Op::ForTest, 0, h, 0, -1);
         bodyStart = here();
+        // After an error in the header or in the test, Resume Next runs the body once through a
+        // stub that marks the loop as not started, and its Next raises 92: no error makes it loop.
+        P_->headerExits.push_back({uint32_t(headerStart), uint32_t(bodyStart), 0});
+        forStubs_.push_back({P_->headerExits.size() - 1, uint16_t(h + 1), bodyStart});
         expectEndOfStatement();
         block();
         if (!isKw(Kw::Next)) fail(Error::ExpectedNext);
@@ -2112,7 +2140,9 @@ private:
         expectEndOfStatement();
         loops_.push_back({Loop::While, {}});
         block();
-        if (!acceptKw(Kw::Wend)) fail(Error::ExpectedWend);
+        if (!isKw(Kw::Wend)) fail(Error::ExpectedWend);
+        markStatement(cur()); // Resume Next after the body's last statement goes on with the loop
+        next();
         emit(Op::Interrupt);
         emit(Op::Jump, 0, 0, int32_t(top));
         patch(exitJump, here());
@@ -2120,11 +2150,15 @@ private:
     }
 
     void selectStatement() {
+        size_t headerStart = P_->code.size();
         next();
         expectKw(Kw::Case, Error::ExpectedCase);
         uint16_t h = hidden();
         expr();
         emit(Op::StoreLocal, 1, h, 0, -1);
+        // a failed header runs none of the cases
+        P_->headerExits.push_back({uint32_t(headerStart), uint32_t(P_->code.size()), 0});
+        size_t exitIndex = P_->headerExits.size() - 1;
         expectEndOfStatement();
         skipSeparators();
         std::vector<size_t> ends;
@@ -2148,6 +2182,7 @@ private:
             for (size_t x : hits)
                 patch(x, here());
             block();
+            markStatement(cur()); // the case's end: Resume Next never goes on into the next case
             ends.push_back(emit(Op::Jump));
             patch(miss, here());
         }
@@ -2156,11 +2191,13 @@ private:
         expectKw(Kw::Select, Error::ExpectedSelect);
         for (size_t e : ends)
             patch(e, here());
+        P_->headerExits[exitIndex].target = uint32_t(here());
     }
 
     void withStatement() {
         next();
         expr();
+        emit(Op::RequireObject);
         uint16_t h = hidden();
         emit(Op::StoreLocal, 1, h, 0, -1);
         withSlots_.push_back(h);
@@ -2326,6 +2363,7 @@ private:
     std::vector<SavedProc> saved_;
     std::vector<Loop> loops_;
     std::vector<uint16_t> withSlots_;
+    std::vector<ForStub> forStubs_; // of the procedure being compiled
     std::vector<std::vector<CopyBack>> copyBacks_; // one list per argument list being read
     std::unordered_map<std::u16string, Value> globalConsts_;
     std::unordered_set<std::u16string> unitDims_; // the globals this unit's Dim, Public and Private declare

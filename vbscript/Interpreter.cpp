@@ -129,8 +129,14 @@ inline bool asNumber(const Value& v, double& d) {
                            : x != y;
 }
 
+// Steps a loop whose header has run; its step is never Empty then (see ForPrep).
+[[gnu::noinline, gnu::cold]] void forStepRaw(Value& c, const Value& step) {
+    if (step.isEmpty()) raise(Error::ForNotInitialized);
+    c = addValues(c, step);
+}
+
 [[gnu::noinline, gnu::cold]] bool forStepSlow(Value& c, const Value& limit, const Value& step) {
-    if (!fastArith(Op::Add, c, step)) c = addValues(c, step);
+    if (!fastArith(Op::Add, c, step)) forStepRaw(c, step);
     double cv = toDouble(c), lv = toDouble(limit), sv = toDouble(step);
     return sv >= 0 ? cv <= lv : cv >= lv;
 }
@@ -1096,7 +1102,7 @@ void Machine::run(Frame& entry) {
                 case Op::ForIncr:
                 op_ForIncr : {
                     Value& c = sp[-1];
-                    if (!fastArith(Op::Add, c, L[pin->b + 1])) c = addValues(c, L[pin->b + 1]);
+                    if (!fastArith(Op::Add, c, L[pin->b + 1])) forStepRaw(c, L[pin->b + 1]);
                     break;
                 }
                 case Op::ForLocal:

@@ -304,6 +304,8 @@ Value Machine::runDynamic(std::u16string_view text, CompileMode mode, bool globa
 }
 
 uint32_t Procedure::resumePoint(uint32_t pc) const {
+    for (const HeaderExit& h : headerExits)
+        if (pc >= h.from && pc < h.to) return h.target;
     uint32_t next = uint32_t(code.size());
     for (const LineEntry& l : lines) {
         if (l.pc > pc) {

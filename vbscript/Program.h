@@ -128,6 +128,12 @@ struct LineEntry {
     int column;
 };
 
+// Where Resume Next goes after an error in the header of a compound statement, code [from, to),
+// instead of the next statement.
+struct HeaderExit {
+    uint32_t from, to, target;
+};
+
 struct SourceUnit {
     std::u16string text;
     std::u16string lineText(int line, int firstLine) const;
@@ -146,6 +152,7 @@ struct Procedure {
     uint32_t maxStack = 0;
     std::vector<Instr> code;
     std::vector<LineEntry> lines; // statement starts, in code order
+    std::vector<HeaderExit> headerExits;
     std::vector<Value> constants;
     std::vector<std::u16string>
         names; // member and class names used by CallMember, StoreMember, New (lower case)
@@ -163,8 +170,8 @@ struct Procedure {
     bool optionExplicit = false;
     uint16_t resultSlot() const { return paramCount; }
     // Where On Error Resume Next goes on after the instruction at pc failed: the next statement, or
-    // past the loop when the failed statement is a For Each that could not start; code.size()
-    // when no statement follows.
+    // where a failed header leaves its compound statement for (past a Select or a For Each, into
+    // a For that then stops at its Next); code.size() when no statement follows.
     uint32_t resumePoint(uint32_t pc) const;
     // What "Object required" names for the member instruction at pc: its object as written, or
     // else the member's name.
