@@ -1,8 +1,10 @@
-# Installation: the program, its desktop entry and its icon in the sizes the desktop's icon theme
-# looks for, so that the program appears in the desktop's application menu.
+# Installation: the program and the console script host beside it, the program's desktop entry
+# and its icon in the sizes the desktop's icon theme looks for, so that the program appears in the
+# desktop's application menu.
 include(GNUInstallDirs)
 
 install(TARGETS vbscriptvcl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vbscript_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/vbscriptvcl.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

@@ -4,6 +4,8 @@
 
 #include "vbscript/Machine.h"
 
+#include <utility>
+
 namespace vbscript {
 
 namespace {
@@ -26,12 +28,19 @@ Engine::~Engine() = default;
 
 namespace {
 
+thread_local Engine* running = nullptr;
+
 struct Runner {
     Engine& engine;
     ErrorInfo& last;
 
     template <class F> auto operator()(F&& f) -> decltype(f()) {
         last = ErrorInfo{};
+        struct Scope {
+            Engine* outer;
+            explicit Scope(Engine* e) : outer(std::exchange(running, e)) {}
+            ~Scope() { running = outer; }
+        } scope(&engine);
         try {
             return f();
         } catch (const ScriptError& e) {
@@ -51,6 +60,10 @@ struct Runner {
 };
 
 } // namespace
+
+Engine* Engine::current() {
+    return running;
+}
 
 void Engine::addCode(std::u16string_view code) {
     Runner{*this, machine_->lastError}(

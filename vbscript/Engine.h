@@ -42,6 +42,7 @@ struct MessageBoxRequest {
     std::u16string_view prompt;
     int buttons = 0; // the vbOKOnly ... vbDefaultButton flags, as the script passed them
     std::u16string_view title;
+    int timeoutSeconds = 0; // WScript.Shell's Popup: answer -1 when nobody answers in that time (0: wait)
 };
 
 struct InputBoxRequest {
@@ -101,6 +102,10 @@ public:
     void reset();
 
     Machine& machine() { return *machine_; }
+
+    // The engine whose call is running on this thread (nullptr outside any call), for library
+    // objects that must reach their host's callbacks.
+    static Engine* current();
 
 private:
     std::unique_ptr<Machine> machine_;

@@ -432,4 +432,22 @@ TEST_F(ScriptControlTest, TimeInTheScriptsOwnDialogsDoesNotCount) {
     EXPECT_EQ(control.Eval(u"n").Get().vt, VT_BSTR);
 }
 
+// The objects console scripts create (files, the shell, the collections) come from the same
+// engine, so a workbench script gets them from CreateObject too.
+TEST_F(ScriptControlTest, SystemObjectsAreCreatedByName) {
+    std::string path = ::testing::TempDir() + "/scriptcontrol-fso.txt";
+    std::u16string wide(path.begin(), path.end());
+    control.AddCode(u"Function RoundTrip(path)\r\n"
+                    u"  Set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
+                    u"  Set t = fso.CreateTextFile(path, True, True)\r\n"
+                    u"  t.WriteLine \"wide\" : t.Close\r\n"
+                    u"  RoundTrip = fso.OpenTextFile(path).ReadLine & fso.GetFile(path).Size\r\n"
+                    u"  fso.DeleteFile path\r\n"
+                    u"End Function");
+    OleVariant got = control.Eval(u"RoundTrip(\"" + wide + u"\")");
+    ASSERT_EQ(got.Type(), VT_BSTR);
+    EXPECT_EQ(BStrView(got.Get().bstrVal), u"wide14");
+    EXPECT_TRUE(listener.errors.empty());
+}
+
 } // namespace

@@ -1,5 +1,9 @@
 # Runs one corpus script and compares its output with the expectation files beside it.
-# Variables: CLI (the host program), SCRIPT (the .vbs file), LOCALES (extra locale folder).
+# Variables: CLI (the host program), SCRIPT (the .vbs file), LOCALES (extra locale folder), and
+# WORKDIR: when set, the script is copied into that folder, made afresh, and runs there, so that what
+# it writes stays its own (the folder is removed again when the case passes).
+# NAME.args holds arguments, one a line; lines starting with // are host options, given before the
+# script's name.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(file ${SCRIPT} NAME)
 string(REGEX REPLACE "\\.vbs$" "" base ${SCRIPT})
@@ -13,8 +17,28 @@ set(input_args)
 if(EXISTS ${base}.in)
   set(input_args INPUT_FILE ${base}.in)
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${CLI} //nologo ${file}
-  WORKING_DIRECTORY ${dir} ${input_args}
+set(host_options)
+set(script_args)
+if(EXISTS ${base}.args)
+  file(STRINGS ${base}.args lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^//")
+      list(APPEND host_options "${line}")
+    else()
+      list(APPEND script_args "${line}")
+    endif()
+  endforeach()
+endif()
+set(run_dir ${dir})
+if(DEFINED WORKDIR)
+  file(REMOVE_RECURSE ${WORKDIR})
+  file(MAKE_DIRECTORY ${WORKDIR})
+  file(COPY ${SCRIPT} DESTINATION ${WORKDIR})
+  set(run_dir ${WORKDIR})
+  list(APPEND env TMPDIR=${WORKDIR})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${CLI} //nologo ${host_options} ${file} ${script_args}
+  WORKING_DIRECTORY ${run_dir} ${input_args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 
 set(expected_out "")
@@ -46,4 +70,7 @@ if(NOT rc STREQUAL expected_rc)
 endif()
 if(failed)
   message(FATAL_ERROR "${file} failed")
+endif()
+if(DEFINED WORKDIR)
+  file(REMOVE_RECURSE ${WORKDIR})
 endif()

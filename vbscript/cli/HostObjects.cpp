@@ -1,277 +1,225 @@
-// WScript, WScript.Arguments and the text streams.
+// WScript and WScript.Arguments with Named and Unnamed. The standard streams are the library's
+// TextStream objects, so Echo, StdOut and the file objects share one buffer and one line count.
 #include "vbscript/cli/HostObjects.h"
 
+#include "vbscript/Builtins.h"
+#include "vbscript/Engine.h"
 #include "vbscript/Machine.h"
-#include "vbscript/Value.h"
+#include "vbscript/objects/Support.h"
+#include "vbscript/objects/TextStream.h"
 
-#include <functional>
-#include <iostream>
+#include <climits>
+#include <thread>
+#include <unistd.h>
 
 namespace vbscript::cli {
 
-void writeText(std::FILE* f, std::u16string_view text) {
-    std::string s = toUtf8(text);
-    std::fwrite(s.data(), 1, s.size(), f);
+using objects::ExpectArgs;
+using objects::FindMember;
+using objects::Member;
+using objects::ReadOnly;
+using objects::ValuesEnumerator;
+
+bool HostState::pastDeadline() const {
+    return timeoutSeconds > 0 &&
+           std::chrono::steady_clock::now() - started >= std::chrono::seconds(timeoutSeconds);
 }
 
-bool readLine(std::u16string& line) {
-    std::string s;
-    int c;
-    bool any = false;
-    while ((c = std::fgetc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        s.push_back(char(c));
-    }
-    if (!any) return false;
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    line = fromUtf8(s);
-    return true;
+int defaultAnswer(int buttons) {
+    static const int sets[6][3] = {{1, 1, 1}, {1, 2, 2}, {3, 4, 5}, {6, 7, 2}, {6, 7, 7}, {4, 2, 2}};
+    int set = buttons & 7;
+    int which = (buttons >> 8) & 3;
+    if (set > 5) set = 0;
+    return sets[set][which > 2 ? 0 : which];
 }
 
 namespace {
 
-bool atEndOfInput() {
-    int c = std::fgetc(stdin);
-    if (c == EOF) return true;
-    std::ungetc(c, stdin);
-    return false;
+// /name:value, /flag, /flag+ and /flag- are named; everything else is unnamed.
+struct Named {
+    std::u16string name;
+    Value value;
+};
+
+bool ParseNamed(const std::u16string& a, Named& out) {
+    if (a.size() < 2 || a[0] != u'/') return false;
+    size_t colon = a.find(u':');
+    std::u16string name = a.substr(1, colon == std::u16string::npos ? std::u16string::npos : colon - 1);
+    if (colon != std::u16string::npos) {
+        out = {name, Value::string(a.substr(colon + 1))};
+    } else if (name.size() > 1 && (name.back() == u'+' || name.back() == u'-')) {
+        bool on = name.back() == u'+';
+        name.pop_back();
+        out = {name, Value::boolean(on)};
+    } else {
+        out = {name, Value::string(u"")};
+    }
+    return !out.name.empty();
 }
 
-// A dispatch object with a fixed table of members; the subclass answers calls.
-class TableDispatch : public IDispatch {
+class NamedArguments final : public Object {
 public:
-    explicit TableDispatch(std::vector<std::u16string> names) : names_(std::move(names)) {}
-    virtual ~TableDispatch() = default;
-
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+    explicit NamedArguments(std::vector<Named> items) : items_(std::move(items)) {}
+    std::u16string typeName() const override { return u"WshNamed"; }
+    DispId memberId(std::u16string_view name) override {
+        static constexpr Member members[] = {
+            {u"Item", kDefaultMember}, {u"Count", 1}, {u"Length", 2}, {u"Exists", 3}};
+        return FindMember(members, name);
     }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
-    HRESULT GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** t) override {
-        *t = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-        for (UINT k = 0; k < count; ++k)
-            ids[k] = DISPID_UNKNOWN;
-        for (size_t i = 0; i < names_.size(); ++i) {
-            if (equalsNoCase(names_[i], names[0])) {
-                ids[0] = DISPID(i + 1);
-                return S_OK;
-            }
-        }
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result, EXCEPINFO* info,
-                   UINT*) override {
-        std::vector<Value> args;
-        for (UINT i = p ? p->cArgs : 0; i > 0; --i)
-            args.push_back(fromVariant(p->rgvarg[i - 1]));
-        try {
-            Value r;
-            HRESULT hr = call(id, flags, args, r);
-            if (SUCCEEDED(hr) && result) toVariant(r, result);
-            return hr;
-        } catch (const ScriptError& e) {
-            if (info) {
-                *info = EXCEPINFO{};
-                info->scode = MakeControlError(uint16_t(e.number));
-                info->bstrDescription = SysAllocStringLen(e.description.data(), UINT(e.description.size()));
-            }
-            return DISP_E_EXCEPTION;
-        }
-    }
-
-protected:
-    virtual HRESULT call(DISPID id, WORD flags, std::vector<Value>& args, Value& result) = 0;
-
-private:
-    std::vector<std::u16string> names_;
-    ULONG refs_ = 0;
-};
-
-class Stream final : public TableDispatch {
-public:
-    explicit Stream(std::FILE* f)
-        : TableDispatch({u"Write", u"WriteLine", u"WriteBlankLines", u"ReadLine", u"ReadAll",
-                         u"AtEndOfStream", u"Close"}),
-          f_(f) {}
-
-protected:
-    HRESULT call(DISPID id, WORD, std::vector<Value>& a, Value& r) override {
+    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
+        ReadOnly(kind);
         switch (id) {
-        case 1:
-        case 2:
-            if (a.size() > 1 || (id == 1 && a.empty())) return DISP_E_BADPARAMCOUNT;
-            if (!a.empty()) writeText(f_, toString(a[0]));
-            if (id == 2) std::fputc('\n', f_);
-            std::fflush(f_);
-            return S_OK;
-        case 3:
-            if (a.size() != 1) return DISP_E_BADPARAMCOUNT;
-            for (int32_t n = toLong(a[0]); n > 0; --n)
-                std::fputc('\n', f_);
-            return S_OK;
-        case 4: {
-            std::u16string line;
-            if (!readLine(line)) raise(Error::InputPastEnd);
-            r = Value::string(line);
-            return S_OK;
-        }
-        case 5: {
-            std::u16string all, line;
-            bool first = true;
-            while (readLine(line)) {
-                if (!first) all += u"\n";
-                all += line;
-                first = false;
-            }
-            r = Value::string(all);
-            return S_OK;
-        }
-        case 6:
-            r = Value::boolean(atEndOfInput());
-            return S_OK;
-        case 7:
-            return S_OK;
-        default:
-            return DISP_E_MEMBERNOTFOUND;
-        }
-    }
-
-private:
-    std::FILE* f_;
-};
-
-class Enum final : public IEnumVARIANT {
-public:
-    explicit Enum(std::vector<std::u16string> items) : items_(std::move(items)) {}
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IUnknown || riid == IID_IEnumVARIANT) {
-            *out = static_cast<IEnumVARIANT*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
-    HRESULT Next(ULONG count, VARIANT* items, ULONG* fetched) override {
-        ULONG n = 0;
-        while (n < count && pos_ < items_.size()) {
-            toVariant(Value::string(items_[pos_++]), &items[n]);
-            ++n;
-        }
-        if (fetched) *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        pos_ += count;
-        return pos_ <= items_.size() ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        pos_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumVARIANT** copy) override {
-        auto* e = new Enum(items_);
-        e->pos_ = pos_;
-        e->AddRef();
-        *copy = e;
-        return S_OK;
-    }
-
-private:
-    std::vector<std::u16string> items_;
-    size_t pos_ = 0;
-    ULONG refs_ = 0;
-};
-
-class Arguments final : public TableDispatch {
-public:
-    explicit Arguments(std::vector<std::u16string> items)
-        : TableDispatch({u"Count", u"Length", u"Item"}), items_(std::move(items)) {}
-
-protected:
-    HRESULT call(DISPID id, WORD, std::vector<Value>& a, Value& r) override {
-        switch (id) {
-        case 1:
-        case 2:
-            r = Value::longValue(int32_t(items_.size()));
-            return S_OK;
-        case 0:
+        case kDefaultMember:
         case 3: {
-            if (a.size() != 1) return DISP_E_BADPARAMCOUNT;
+            ExpectArgs(a, 1);
+            std::u16string key = toString(a[0]);
+            for (const Named& n : items_)
+                if (equalsNoCase(n.name, key)) return id == 3 ? Value::boolean(true) : n.value;
+            return id == 3 ? Value::boolean(false) : Value();
+        }
+        case 1:
+        case 2:
+            ExpectArgs(a, 0);
+            return Value::longValue(int32_t(items_.size()));
+        default:
+            raise(Error::NoSuchMember);
+        }
+    }
+    std::unique_ptr<Enumerator> enumerate() override {
+        std::vector<Value> names;
+        for (const Named& n : items_)
+            names.push_back(Value::string(n.name));
+        return std::make_unique<ValuesEnumerator>(std::move(names));
+    }
+
+private:
+    std::vector<Named> items_;
+};
+
+class ArgumentList final : public Object {
+public:
+    ArgumentList(std::u16string type, std::vector<std::u16string> items, Value named, Value unnamed)
+        : type_(std::move(type)), named_(std::move(named)), unnamed_(std::move(unnamed)) {
+        for (auto& s : items)
+            items_.push_back(Value::string(s));
+    }
+    std::u16string typeName() const override { return type_; }
+    DispId memberId(std::u16string_view name) override {
+        static constexpr Member members[] = {
+            {u"Item", kDefaultMember}, {u"Count", 1},    {u"Length", 2}, {u"Named", 3},
+            {u"Unnamed", 4},           {u"ShowUsage", 5}};
+        DispId id = FindMember(members, name);
+        return id >= 3 && named_.isEmpty() ? kUnknownMember : id;
+    }
+    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
+        ReadOnly(kind);
+        switch (id) {
+        case kDefaultMember: {
+            ExpectArgs(a, 1);
             int32_t i = toLong(a[0]);
             if (i < 0 || size_t(i) >= items_.size()) raise(Error::SubscriptOutOfRange);
-            r = Value::string(items_[size_t(i)]);
-            return S_OK;
+            return items_[size_t(i)];
         }
+        case 1:
+        case 2:
+            ExpectArgs(a, 0);
+            return Value::longValue(int32_t(items_.size()));
+        case 3:
+            return objects::Indexed(named_, a);
+        case 4:
+            return objects::Indexed(unnamed_, a);
+        case 5:
+            ExpectArgs(a, 0);
+            return Value();
         default:
-            return DISP_E_MEMBERNOTFOUND;
+            raise(Error::NoSuchMember);
         }
     }
-
-public:
-    // For Each asks for an enumerator, which is a plain IUnknown and so does not pass through Value.
-    HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* p, VARIANT* result,
-                   EXCEPINFO* info, UINT* argErr) override {
-        if (id == DISPID_NEWENUM) {
-            auto* e = new Enum(items_);
-            e->AddRef();
-            if (result) {
-                VariantInit(result);
-                result->vt = VT_UNKNOWN;
-                result->punkVal = e;
-            } else {
-                e->Release();
-            }
-            return S_OK;
-        }
-        return TableDispatch::Invoke(id, iid, lcid, flags, p, result, info, argErr);
-    }
+    std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<ValuesEnumerator>(items_); }
 
 private:
-    std::vector<std::u16string> items_;
+    std::u16string type_;
+    std::vector<Value> items_;
+    Value named_, unnamed_;
 };
 
-class WScript final : public TableDispatch {
-public:
-    WScript(std::u16string name, std::u16string full, std::vector<std::u16string> args)
-        : TableDispatch({u"Echo", u"Quit", u"Arguments", u"StdOut", u"StdErr", u"StdIn", u"ScriptName",
-                         u"ScriptFullName", u"Name", u"Version", u"Sleep", u"Interactive"}),
-          name_(std::move(name)), full_(std::move(full)) {
-        arguments_ = ComPtr<IDispatch>(new Arguments(std::move(args)));
-        stdout_ = ComPtr<IDispatch>(new Stream(stdout));
-        stderr_ = ComPtr<IDispatch>(new Stream(stderr));
-        stdin_ = ComPtr<IDispatch>(new Stream(stdin));
+Value MakeArguments(const std::vector<std::u16string>& args) {
+    std::vector<Named> named;
+    std::vector<std::u16string> unnamed;
+    for (const std::u16string& a : args) {
+        Named n;
+        if (ParseNamed(a, n))
+            named.push_back(std::move(n));
+        else
+            unnamed.push_back(a);
     }
+    Value namedObject = Value::object(new NamedArguments(std::move(named)));
+    Value unnamedObject =
+        Value::object(new ArgumentList(u"WshUnnamed", std::move(unnamed), Value(), Value()));
+    return Value::object(new ArgumentList(u"WshArguments", args, namedObject, unnamedObject));
+}
 
-protected:
-    HRESULT call(DISPID id, WORD, std::vector<Value>& a, Value& r) override {
+std::string ExecutablePath() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string("vbscript");
+}
+
+enum Id : DispId {
+    kEcho = 1,
+    kQuit,
+    kArguments,
+    kStdOut,
+    kStdErr,
+    kStdIn,
+    kScriptName,
+    kScriptFullName,
+    kName,
+    kVersion,
+    kBuildVersion,
+    kFullName,
+    kPath,
+    kSleep,
+    kInteractive,
+    kTimeout,
+    kCreateObject,
+    kGetObject,
+    kDisconnectObject,
+};
+
+constexpr Member kMembers[] = {
+    {u"Echo", kEcho},
+    {u"Quit", kQuit},
+    {u"Arguments", kArguments},
+    {u"StdOut", kStdOut},
+    {u"StdErr", kStdErr},
+    {u"StdIn", kStdIn},
+    {u"ScriptName", kScriptName},
+    {u"ScriptFullName", kScriptFullName},
+    {u"Name", kName},
+    {u"Version", kVersion},
+    {u"BuildVersion", kBuildVersion},
+    {u"FullName", kFullName},
+    {u"Path", kPath},
+    {u"Sleep", kSleep},
+    {u"Interactive", kInteractive},
+    {u"Timeout", kTimeout},
+    {u"CreateObject", kCreateObject},
+    {u"GetObject", kGetObject},
+    {u"DisconnectObject", kDisconnectObject},
+};
+
+class WScript final : public Object {
+public:
+    explicit WScript(HostState& s) : s_(s), arguments_(MakeArguments(s.arguments)) {}
+    std::u16string typeName() const override { return u"Object"; }
+    DispId memberId(std::u16string_view name) override { return FindMember(kMembers, name); }
+
+    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
+        if (objects::IsAssign(kind)) return assign(id, a);
         switch (id) {
-        case 1: {
+        case kEcho:
+        case kDefaultMember: {
             std::u16string line;
             for (size_t i = 0; i < a.size(); ++i) {
                 if (i) line += u" ";
@@ -279,66 +227,115 @@ protected:
                 if (!tryToString(a[i], part)) part = u"Null";
                 line += part;
             }
-            line += u"\n";
-            writeText(stdout, line);
-            std::fflush(stdout);
-            return S_OK;
+            objects::TextStream& out = objects::StandardStream(1);
+            out.writeLine(line);
+            if (isatty(1)) out.flush();
+            return Value();
         }
-        case 2:
-            throw QuitRequest{a.empty() ? 0 : toLong(a[0])};
-        case 3: // Arguments, or Arguments(i)
-            r = fromVariantDispatch(arguments_);
-            if (!a.empty()) r = r.asObject()->invoke(kDefaultMember, Invoke::Get, a);
-            return S_OK;
-        case 4:
-            r = fromVariantDispatch(stdout_);
-            return S_OK;
-        case 5:
-            r = fromVariantDispatch(stderr_);
-            return S_OK;
-        case 6:
-            r = fromVariantDispatch(stdin_);
-            return S_OK;
-        case 7:
-            r = Value::string(name_);
-            return S_OK;
-        case 8:
-            r = Value::string(full_);
-            return S_OK;
-        case 9:
-            r = Value::string(u"Windows Script Host");
-            return S_OK;
-        case 10:
-            r = Value::string(u"5.8");
-            return S_OK;
-        case 11:
-            return S_OK;
-        case 12:
-            r = Value::boolean(false);
-            return S_OK;
+        case kQuit:
+            ExpectArgs(a, 0, 1);
+            throw QuitRequest{objects::Given(a, 0) ? toLong(a[0]) : 0};
+        case kArguments:
+            return objects::Indexed(arguments_, a);
+        case kStdOut:
+        case kStdErr:
+        case kStdIn:
+            ExpectArgs(a, 0);
+            return Value::object(&objects::StandardStream(id == kStdIn ? 0 : id == kStdOut ? 1 : 2));
+        case kScriptName:
+            return Value::string(s_.scriptName);
+        case kScriptFullName:
+            return Value::string(s_.scriptFullName);
+        case kName:
+            return Value::string(u"vbscript");
+        case kVersion:
+            return Value::string(u"5.8");
+        case kBuildVersion:
+            return Value::longValue(1);
+        case kFullName:
+            return Value::string(fromUtf8(ExecutablePath()));
+        case kPath: {
+            std::string p = ExecutablePath();
+            return Value::string(fromUtf8(p.substr(0, p.rfind('/'))));
+        }
+        case kSleep:
+            ExpectArgs(a, 1);
+            sleep(toLong(a[0]));
+            return Value();
+        case kInteractive:
+            ExpectArgs(a, 0);
+            return Value::boolean(!s_.batch);
+        case kTimeout:
+            ExpectArgs(a, 0);
+            return Value::longValue(s_.timeoutSeconds);
+        case kCreateObject: {
+            ExpectArgs(a, 1, 2);
+            return create(toString(a[0]), Error::CantCreateObject);
+        }
+        case kGetObject: {
+            ExpectArgs(a, 1, 2);
+            std::u16string path = toString(a[0]);
+            if (!path.empty()) raise(Error::AutomationNameNotFound, path);
+            if (!objects::Given(a, 1)) raise(Error::AutomationNameNotFound);
+            return create(toString(a[1]), Error::CantCreateObject);
+        }
+        case kDisconnectObject:
+            ExpectArgs(a, 1);
+            return Value();
         default:
-            return DISP_E_MEMBERNOTFOUND;
+            raise(Error::NoSuchMember);
         }
     }
 
 private:
-    static Value fromVariantDispatch(const ComPtr<IDispatch>& d) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_DISPATCH;
-        v.pdispVal = d.get();
-        return fromVariant(v);
+    Value assign(DispId id, std::span<Value> a) {
+        switch (id) {
+        case kInteractive:
+            s_.batch = !toBool(a.back());
+            return Value();
+        case kTimeout: {
+            int32_t t = toLong(a.back());
+            if (t < 0) raise(Error::InvalidCall);
+            s_.timeoutSeconds = t;
+            s_.started = std::chrono::steady_clock::now();
+            return Value();
+        }
+        default:
+            raise(Error::NoSuchMember);
+        }
     }
-    std::u16string name_, full_;
-    ComPtr<IDispatch> arguments_, stdout_, stderr_, stdin_;
+
+    Value create(const std::u16string& name, Error missing) {
+        for (const ProgId& p : progIds())
+            if (equalsNoCase(p.name, name)) return s_.engine->machine().adoptLibraryObject(p.create());
+        raise(missing, name);
+    }
+
+    // Sleeps in short steps so that the time limit still ends the script.
+    void sleep(int32_t ms) {
+        if (ms < 0) raise(Error::InvalidCall);
+        objects::FlushStandardOutput();
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            if (s_.pastDeadline()) {
+                s_.timedOut = true;
+                throw TimeoutReached{};
+            }
+            auto left = until - std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(50)));
+        }
+    }
+
+    HostState& s_;
+    Value arguments_;
 };
 
 } // namespace
 
-ComPtr<IDispatch> makeWScript(std::u16string scriptName, std::u16string scriptFullName,
-                              std::vector<std::u16string> arguments) {
-    return ComPtr<IDispatch>(
-        new WScript(std::move(scriptName), std::move(scriptFullName), std::move(arguments)));
+ComPtr<IDispatch> makeWScript(HostState& state) {
+    Value w = Value::object(new WScript(state));
+    return ComPtr<IDispatch>::adopt(dispatchOf(w.asObject()));
 }
 
 } // namespace vbscript::cli

@@ -1,13 +1,17 @@
-// The objects the command-line host gives scripts: WScript with its Arguments collection and the
-// standard streams. They are plain IDispatch implementations, so scripts reach them exactly as they
-// reach any host object.
+// The objects the command-line host gives scripts: WScript with its Arguments (and their Named and
+// Unnamed views) over the process's standard streams. They are engine objects, handed to the
+// engine through IDispatch like any host object.
 #pragma once
 
 #include "platform/com/Com.h"
 
-#include <cstdio>
+#include <chrono>
 #include <string>
 #include <vector>
+
+namespace vbscript {
+class Engine;
+}
 
 namespace vbscript::cli {
 
@@ -15,13 +19,30 @@ namespace vbscript::cli {
 struct QuitRequest {
     int code;
 };
+// Thrown when the time //T or WScript.Timeout allows has run out while the host itself waited.
+struct TimeoutReached {};
+// Thrown when the host's own output cannot be written; the script ends.
+struct OutputFailed {
+    int stream; // 1 or 2
+    int err;
+};
 
-ComPtr<IDispatch> makeWScript(std::u16string scriptName, std::u16string scriptFullName,
-                              std::vector<std::u16string> arguments);
+// What the host was started with and what the script may change of it.
+struct HostState {
+    Engine* engine = nullptr;
+    bool batch = false;     // //B: dialogs show nothing and answer their defaults
+    int timeoutSeconds = 0; // 0: no limit
+    bool timedOut = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::u16string scriptName, scriptFullName;
+    std::vector<std::u16string> arguments;
 
-// Writes UTF-16 text to a C stream as UTF-8.
-void writeText(std::FILE* f, std::u16string_view text);
-// Reads one line from stdin (without its line end); false at the end of input.
-bool readLine(std::u16string& line);
+    bool pastDeadline() const;
+};
+
+ComPtr<IDispatch> makeWScript(HostState& state);
+
+// The answer a message box gives without a user: its default button.
+int defaultAnswer(int buttons);
 
 } // namespace vbscript::cli
