@@ -648,8 +648,10 @@ private:
     }
     bool declaredProc(const std::u16string& key) const { return declaredProcs_.count(key) > 0; }
 
-    // "name(i, j)" alone as an argument, where name is an array variable: passed by reference.
+    // "name(i, j)" alone as an argument, where name is a variable (an array, or a name that may
+    // hold one when the code runs): the element is passed by reference.
     bool elementArgument() {
+        if (peek(2).kind == Tok::RParen) return false; // name(): a call, or the array itself
         size_t k = pos_ + 1;
         int parens = 0;
         for (; k < toks_.size(); ++k) {
@@ -666,7 +668,7 @@ private:
         size_t save = here();
         int saveDepth = depth_;
         Pending p = resolve(cur().text);
-        if (p.kind != Pending::Var || !isArrayLike(p.var) || selfResult(p.var)) {
+        if (p.kind != Pending::Var || isProcedure(p.var) || selfResult(p.var)) {
             P_->code.resize(save);
             depth_ = saveDepth;
             return false;
@@ -805,6 +807,14 @@ private:
         q.var = addVar(std::move(r));
         return q;
     }
+    // Whether a name is known to stand for a procedure or class (here, or in code already run).
+    bool isProcedure(int32_t v) const {
+        const VarRef& r = P_->vars[size_t(v)];
+        if (r.kind != VarKind::Global && r.kind != VarKind::GlobalChecked && r.kind != VarKind::Name) return false;
+        const Global& g = m_.global(r.global);
+        return declaredProc(lowerCase(r.name)) || g.proc || g.cls;
+    }
+
     // A declared variable (not a procedure) with arguments is indexed: its arguments go by value.
     bool isArrayLike(int32_t v) const {
         const VarRef& r = P_->vars[size_t(v)];
@@ -1711,10 +1721,53 @@ private:
         class_ = nullptr;
     }
 
+    // x(i)(j) = v: an element of an element of a variable, assigned in place.
+    bool nestedAssignment(const Pending& p, bool isSet) {
+        if (p.kind != Pending::Var || cur().kind != Tok::LParen || selfResult(p.var)) return false;
+        size_t k = pos_;
+        int groups = 0;
+        while (toks_[k].kind == Tok::LParen) {
+            for (int depth = 0;; ++k) {
+                Tok t = toks_[k].kind;
+                if (t == Tok::LParen)
+                    ++depth;
+                else if (t == Tok::RParen && --depth == 0)
+                    break;
+                else if (t == Tok::Newline || t == Tok::End)
+                    return false;
+            }
+            ++k;
+            ++groups;
+        }
+        if (groups < 2 || toks_[k].kind != Tok::Eq) return false;
+        std::vector<int> counts;
+        int total = 0;
+        while (accept(Tok::LParen)) {
+            int n = 0;
+            if (!accept(Tok::RParen)) {
+                do {
+                    expr();
+                    ++n;
+                } while (accept(Tok::Comma));
+                expect(Tok::RParen, Error::ExpectedRParen);
+            }
+            if (n > 60 || counts.size() >= 60) fail(Error::SyntaxError);
+            counts.push_back(n);
+            total += n;
+        }
+        expect(Tok::Eq, Error::ExpectedEquals);
+        expr();
+        emit(Op::StoreNestedVar, uint8_t(counts.size()), isSet ? 1 : 0, p.var, -total - 1);
+        for (int n : counts)
+            emit(Op::Nop, 0, 0, n);
+        return true;
+    }
+
     // Either an assignment (lhs = expr) or a call statement.
     void assignOrCall(bool afterCall, bool afterLet = false) {
         const Token& start = cur();
         Pending p = chainHead();
+        if (!afterCall && nestedAssignment(p, false)) return;
         // x = x & ... : append in place
         if (p.kind == Pending::Var && cur().kind == Tok::Eq && !afterCall &&
             (appendForm(p) || accumulateForm(p))) {
@@ -1917,6 +1970,7 @@ private:
     void setStatement() {
         const Token& start = cur();
         Pending p = chainHead();
+        if (nestedAssignment(p, true)) return;
         chainRest(p, false);
         expect(Tok::Eq, Error::ExpectedEquals);
         assignTo(p, true, start);

@@ -371,8 +371,7 @@ void Machine::run(Frame& entry) {
             if (args.empty() && want) return t;
             return invokeObject(t, kDefaultMember, Invoke::Method, args);
         }
-        if (args.empty() && want) return t;
-        raise(Error::TypeMismatch, name);
+        raise(Error::TypeMismatch, name); // x() of a number or a string too
     };
 
     // Threaded dispatch where the compiler offers label addresses: each hot instruction jumps
@@ -991,9 +990,11 @@ void Machine::run(Frame& entry) {
                     Value& v = sp[-1];
                     bool set = (pin->b & 3) == 1;
                     bool copyBack = (pin->b & 3) == 2; // an element passed by reference comes back as it is
-                    if (Global* g = globalOf(r); g && (g->proc || g->cls)) {
+                    if (Global* g = globalOf(r);
+                        g && (g->proc || g->cls || (copyBack && !g->defined && r.kind == VarKind::GlobalChecked))) {
                         if (!copyBack) raise(Error::IllegalAssignmentVar, r.name);
-                        for (Value& a : args) // the name turned out to be a procedure: nothing to write back
+                        // the name turned out to be a procedure or a host's: nothing to write back
+                        for (Value& a : args)
                             a.clear();
                         sp -= pin->a + 1;
                         break;

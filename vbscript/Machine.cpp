@@ -426,6 +426,15 @@ Value Machine::newInstance(ClassInfo* cls) {
     return v;
 }
 
+namespace {
+bool hasDefaultValue(const Value& object) {
+    Object* o = object.asObject();
+    if (!o) return false;
+    auto* inst = dynamic_cast<Instance*>(o);
+    return !inst || inst->cls->defaultMember >= 0;
+}
+} // namespace
+
 Value Machine::instanceInvoke(Instance* inst, DispId id, Invoke kind, std::span<Value> args,
                               bool fromInside) {
     ClassInfo* cls = inst->cls;
@@ -469,7 +478,10 @@ Value Machine::instanceInvoke(Instance* inst, DispId id, Invoke kind, std::span<
         const Procedure* p = kind == Invoke::Set ? m.set : m.let;
         if (!p) p = kind == Invoke::Set ? m.let : nullptr;
         if (!p) raise(Error::WrongArgumentCount, m.name);
-        if (kind == Invoke::Let && p == m.let && args.back().deref().isObject())
+        // Property Let takes an object's value; an object that has none (a class without a
+        // default member, Nothing) arrives as it is.
+        if (kind == Invoke::Let && p == m.let && args.back().deref().isObject() &&
+            hasDefaultValue(args.back().deref()))
             args.back() = letValue(args.back());
         return callProcedure(p, inst, args);
     }
