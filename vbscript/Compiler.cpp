@@ -449,6 +449,23 @@ private:
         return -1;
     }
 
+    // In Eval or Execute code inside a procedure: the VarRef of the caller's local of that name
+    // (made on first use), or -1.
+    int32_t outerLocal(const std::u16string& key) {
+        if (!scope_ || inProcedure() || key.empty()) return -1;
+        for (size_t i = 0; i < scope_->localNames.size(); ++i) {
+            if (scope_->localNames[i] != key) continue;
+            VarRef r;
+            r.kind = i < scope_->paramCount ? VarKind::OuterArg : VarKind::Outer;
+            r.slot = uint16_t(i);
+            r.name = key;
+            int32_t v = addVar(std::move(r));
+            scope().locals[key] = v;
+            return v;
+        }
+        return -1;
+    }
+
     // Resolves a name in the current scope.
     Pending resolve(std::u16string_view name) {
         Pending p;
@@ -467,19 +484,10 @@ private:
             p.var = it->second;
             return p;
         }
-        if (scope_ && !inProcedure()) { // Eval/Execute inside a procedure: the caller's locals
-            for (size_t i = 0; i < scope_->localNames.size(); ++i) {
-                if (!key.empty() && scope_->localNames[i] == key) {
-                    VarRef r;
-                    r.kind = i < scope_->paramCount ? VarKind::OuterArg : VarKind::Outer;
-                    r.slot = uint16_t(i);
-                    r.name = key;
-                    p.kind = Pending::Var;
-                    p.var = addVar(std::move(r));
-                    sc.locals[key] = p.var;
-                    return p;
-                }
-            }
+        if (int32_t v = outerLocal(key); v >= 0) { // Eval/Execute inside a procedure: the caller's locals
+            p.kind = Pending::Var;
+            p.var = v;
+            return p;
         }
         if (classHasMember(key)) {
             int field = classField(key);
@@ -531,6 +539,11 @@ private:
         r.global = m_.globalSlot(key);
         if (P_->optionExplicit) {
             r.kind = VarKind::GlobalChecked;
+            if (inProcedure()) { // a slot an Execute'd Dim may declare, undeclared until then
+                r.slot = hidden();
+                P_->localNames[r.slot] = key;
+                P_->fixedArrays.push_back({r.slot, {}});
+            }
         } else if (inProcedure() || scope_) {
             r.kind = VarKind::Name;
             r.slot = hidden();
@@ -810,7 +823,8 @@ private:
     // Whether a name is known to stand for a procedure or class (here, or in code already run).
     bool isProcedure(int32_t v) const {
         const VarRef& r = P_->vars[size_t(v)];
-        if (r.kind != VarKind::Global && r.kind != VarKind::GlobalChecked && r.kind != VarKind::Name) return false;
+        if (r.kind != VarKind::Global && r.kind != VarKind::GlobalChecked && r.kind != VarKind::Name)
+            return false;
         const Global& g = m_.global(r.global);
         return declaredProc(lowerCase(r.name)) || g.proc || g.cls;
     }
@@ -1320,6 +1334,20 @@ private:
             if (isArray && bounds.empty()) out_.fixedGlobalArrays.back().second = {-1};
             return;
         }
+        if (scope_ && !inProcedure()) {
+            // Execute's Dim inside a procedure: a local the procedure names becomes a declared one
+            auto known = scope().locals.find(key);
+            int32_t v = known != scope().locals.end() ? known->second : outerLocal(key);
+            if (v >= 0 && P_->vars[size_t(v)].kind == VarKind::Outer) {
+                uint16_t b = 0;
+                if (isArray) {
+                    P_->declaredBounds.push_back(bounds.empty() ? std::vector<int32_t>{-1} : bounds);
+                    b = uint16_t(P_->declaredBounds.size());
+                }
+                emit(Op::Declare, 0, b, v);
+                return;
+            }
+        }
         bool predeclared = predeclared_.erase(key) > 0; // the Dim predeclareDims() saw ahead
         if (!predeclared && scope().locals.count(key) &&
             P_->vars[size_t(scope().locals[key])].kind != VarKind::Name &&
@@ -1352,6 +1380,7 @@ private:
                 p = resolve(n);
             }
             if (p.kind != Pending::Var) failAt(Error::ExpectedIdentifier, at);
+            if (P_->vars[size_t(p.var)].kind == VarKind::Outer) emit(Op::Declare, 0, 0, p.var);
             expect(Tok::LParen, Error::ExpectedLParen);
             int dims = 0;
             do {
@@ -1495,8 +1524,8 @@ private:
         proc->owner = class_;
         Procedure* p = proc.get();
         out_.procedures.push_back(std::move(proc));
-        saved_.push_back(
-            {P_, fuseBarrier_, depth_, maxDepth_, std::move(loops_), std::move(withSlots_), std::move(forStubs_)});
+        saved_.push_back({P_, fuseBarrier_, depth_, maxDepth_, std::move(loops_), std::move(withSlots_),
+                          std::move(forStubs_)});
         forStubs_.clear();
         P_ = p;
         fuseBarrier_ = 0;
@@ -2417,7 +2446,7 @@ private:
     std::vector<SavedProc> saved_;
     std::vector<Loop> loops_;
     std::vector<uint16_t> withSlots_;
-    std::vector<ForStub> forStubs_; // of the procedure being compiled
+    std::vector<ForStub> forStubs_;                // of the procedure being compiled
     std::vector<std::vector<CopyBack>> copyBacks_; // one list per argument list being read
     std::unordered_map<std::u16string, Value> globalConsts_;
     std::unordered_set<std::u16string> unitDims_; // the globals this unit's Dim, Public and Private declare

@@ -186,8 +186,12 @@ Value& Machine::variable(const VarRef& r, bool write) {
         return L[r.slot];
     case VarKind::Arg:
         return L[r.slot].deref();
-    case VarKind::Outer:
-        return F->outer->locals[r.slot];
+    case VarKind::Outer: {
+        Value& v = F->outer->locals[r.slot];
+        if (isUndeclared(v)) [[unlikely]]
+            raise(Error::UndefinedVariable, r.name);
+        return v;
+    }
     case VarKind::OuterArg:
         return F->outer->locals[r.slot].deref();
     case VarKind::Global: {
@@ -200,7 +204,11 @@ Value& Machine::variable(const VarRef& r, bool write) {
     }
     case VarKind::GlobalChecked: {
         Global& g = globals_[size_t(r.global)];
-        if (!g.defined) raise(Error::UndefinedVariable, r.name);
+        if (!g.defined) {
+            // in a procedure, a local that a Dim run by Execute may have declared
+            if (r.slot && !isUndeclared(L[r.slot])) return L[r.slot];
+            raise(Error::UndefinedVariable, r.name);
+        }
         if (write && (g.constant || g.proc || g.cls)) raise(Error::IllegalAssignmentVar, r.name);
         return g.value;
     }
@@ -841,7 +849,10 @@ void Machine::run(Frame& entry) {
                         }
                         std::span<Value> args(sp - pin->a, pin->a);
                         Value result;
-                        if (g && !g->defined && (r.kind != VarKind::Name || L[r.slot].isEmpty())) {
+                        bool local = r.kind == VarKind::Name ? !L[r.slot].isEmpty()
+                                                             : r.kind == VarKind::GlobalChecked && r.slot &&
+                                                                   !isUndeclared(L[r.slot]);
+                        if (g && !g->defined && !local) {
                             if (memberObjects.empty() || !hostMember(r, args, result)) {
                                 // name() of nothing defined is a failed call, not an Empty value
                                 if (pin->a == 0 && want && r.kind == VarKind::GlobalChecked)
@@ -991,7 +1002,8 @@ void Machine::run(Frame& entry) {
                     bool set = (pin->b & 3) == 1;
                     bool copyBack = (pin->b & 3) == 2; // an element passed by reference comes back as it is
                     if (Global* g = globalOf(r);
-                        g && (g->proc || g->cls || (copyBack && !g->defined && r.kind == VarKind::GlobalChecked))) {
+                        g && (g->proc || g->cls ||
+                              (copyBack && !g->defined && r.kind == VarKind::GlobalChecked))) {
                         if (!copyBack) raise(Error::IllegalAssignmentVar, r.name);
                         // the name turned out to be a procedure or a host's: nothing to write back
                         for (Value& a : args)
@@ -1227,6 +1239,16 @@ void Machine::run(Frame& entry) {
                 op_Raise:
                     if (pin->b) raise(Error(pin->c), frame_->proc->spellings[size_t(pin->b - 1)]);
                     raise(Error(pin->c));
+                case Op::Declare:
+                op_Declare : {
+                    const VarRef& r = frame_->proc->vars[size_t(pin->c)];
+                    Value& v = frame_->outer->locals[r.slot];
+                    if (pin->b)
+                        v = declaredArray(frame_->proc->declaredBounds[size_t(pin->b - 1)]);
+                    else if (isUndeclared(v))
+                        v.clear();
+                    break;
+                }
                 case Op::RequireObject:
                 op_RequireObject:
                     if (!sp[-1].deref().isObject()) raise(Error::ObjectRequired);

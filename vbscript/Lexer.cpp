@@ -295,7 +295,8 @@ private:
             return;
         case u'.': {
             // A line continued by " _" after a call's ')' may go on with a member of its result.
-            bool member = !out_.empty() && (out_.back().kind == Tok::Name || out_.back().kind == Tok::RParen) &&
+            bool member = !out_.empty() &&
+                          (out_.back().kind == Tok::Name || out_.back().kind == Tok::RParen) &&
                           (!t.spaceBefore || (continued_ && out_.back().kind == Tok::RParen));
             t.kind = member ? Tok::Dot : Tok::WithDot;
             return;

@@ -220,8 +220,11 @@ private:
 // Converts between the engine's values and VARIANTs. toVariant wraps script objects in an
 // IDispatch; fromVariant unwraps them again (so identity survives the round trip).
 // The array a Dim makes: fixed with the upper bounds as written (Dim a(3, 4)), or dynamic and
-// empty for the single bound -1 (Dim a()).
+// empty for the single bound -1 (Dim a()). No bounds at all: the slot of a name that a procedure
+// uses undeclared under Option Explicit, which holds isUndeclared's mark until a Dim that
+// Execute runs in the procedure declares it.
 Value declaredArray(const std::vector<int32_t>& upperBounds);
+bool isUndeclared(const Value& v);
 
 void toVariant(const Value& v, VARIANT* out);
 Value fromVariant(const VARIANT& v);

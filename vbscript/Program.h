@@ -85,6 +85,7 @@ namespace vbscript {
         X(EraseVar)     /* c: VarRef */                                                                      \
         X(Interrupt)    /* a loop's back edge: counts toward the host's interrupt check */                   \
         X(Raise)        /* c: error number, b: 1 + the name shown with it, or 0 */                           \
+        X(Declare) /* c: VarRef of a local of Execute's caller; b: 0, or 1 + its bounds in declaredBounds */ \
         X(RequireObject) /* value -> value; 424 unless it is an object */                                   \
         X(StoreNestedVar) /* c: VarRef, a: levels, b: 1 Set; the next a Nops' c: each level's argc; */       \
         /* a(i)(j) = v: the arguments of every level, value -> */                                            \
@@ -163,6 +164,7 @@ struct Procedure {
     std::vector<VarRef> vars;
     std::vector<std::u16string> localNames; // slot -> name (for Eval and Execute inside the procedure)
     std::vector<std::pair<uint16_t, std::vector<int32_t>>> fixedArrays; // slot, upper bounds: Dim a(3)
+    std::vector<std::vector<int32_t>> declaredBounds; // of the arrays Execute's Dim makes in its caller
     std::shared_ptr<SourceUnit> unit;
     int firstLine = 1;
     ClassInfo* owner = nullptr;
