@@ -1,7 +1,8 @@
 // The form element. Its window stays hidden while the scheme builds the other elements; the
-// first idle moment with the application active places and starts every registered element and
-// only then restores and shows the window. Closing notifies every element, switches dispatch off
-// and ends the program through a second close request that halts it.
+// first idle moment with the application active (a launched program is, until another takes the
+// focus) places and starts every registered element and only then restores and shows the window. Closing
+// notifies every element, switches dispatch off and ends the program through a second close request that
+// halts it.
 #include "elements/window/kvSimpleForm.h"
 
 #include "core/Lifecycle.h"

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -46,6 +47,16 @@ void SplitPushButton::setImageOnly(bool on) {
 
 bool SplitPushButton::hitButton(const QPoint& pos) const {
     return QPushButton::hitButton(pos) && !inSplitPart(pos);
+}
+
+void SplitPushButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void SplitPushButton::mousePressEvent(QMouseEvent* event) {
@@ -101,7 +112,18 @@ void SplitPushButton::paintEvent(QPaintEvent*) {
 
 // ---- MemoEditor ------------------------------------------------------------------------------
 
-MemoEditor::MemoEditor(QWidget* parent) : QPlainTextEdit(parent) {}
+MemoEditor::MemoEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+}
+
+void MemoEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        if (!isReadOnly()) insertPlainText(QStringLiteral("\t"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
 
 QString MemoEditor::toEditorBreaks(const QString& text) {
     QString out;

@@ -36,6 +36,8 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override;
+    // Return and keypad Enter press the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +50,8 @@ private:
 };
 
 // A multi-line editor whose text is addressed as Windows text: lines joined by CR LF. Text set
-// with setTextQuietly raises no textChanged; replaceSelection does, like a user's edit.
+// with setTextQuietly raises no textChanged; replaceSelection does, like a user's edit. Tab and
+// Shift+Tab move the focus on, as in a Windows memo that does not want tabs; Ctrl+Tab types a tab.
 class MemoEditor : public QPlainTextEdit {
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
@@ -68,6 +71,9 @@ public:
 
     // Converts CR LF, LF and lone CR into the editor's own line separator.
     static QString toEditorBreaks(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A line editor with a character limit for what the user enters. Unlike QLineEdit's maxLength the

@@ -1,12 +1,13 @@
 // TForm, TScreen and TApplication over Qt. The application's Qt object is our own subclass of
 // QApplication, so that an exception escaping any handler is caught in notify and shown there.
 //
-// Minimised and active: the application is minimised while its flag is set; a visible form is
-// then shown with Qt's minimised window state (iconic under X11; under the offscreen platform a
-// state flag only). Active means Qt's application state is ApplicationActive, i.e. one of our
-// windows has the keyboard focus. When the message loop starts, the main form is shown (minimised)
-// and asks for activation, as a freshly started Windows program gets the foreground; Restore shows
-// every visible form normally and activates the main form again. A minimised form is not painted.
+// Minimised and active are the toolkit's own states, so that the start-up never waits for
+// something only a window manager or the user could give. While the application is minimised its
+// forms stay off the screen (a visible form is not mapped; nothing asks the window manager to
+// iconify it, which under a manager only the user could undo); Restore shows every visible form
+// normally and activates the main form. The application is active from its launch, as a freshly
+// started Windows program is the foreground one, until the window system reports that the focus
+// went to another program; from then on it follows Qt's application state.
 #include "platform/vcl/Forms.h"
 
 #include "platform/vcl/AppEvnts.h"
@@ -14,6 +15,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/QtSupport.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/KeyRepeatGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -73,10 +75,13 @@ public:
     }
 };
 
-// A form's window: Tab and Shift+Tab move the focus in the toolkit's tab order.
+// A form's window: Tab and Shift+Tab move the focus in the toolkit's tab order. The control with
+// the focus shows it from the start, not only once the keyboard has moved it.
 class TFormWindow : public QWidget {
 public:
-    explicit TFormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+    explicit TFormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+    }
 
 protected:
     bool focusNextPrevChild(bool next) override {
@@ -318,19 +323,15 @@ void TForm::SetVisible(bool value) {
 void TForm::ShowWidget() {
     QWidget* window = Widget();
     if (!window) return;
-    Qt::WindowStates state = window->windowState();
-    if (Application && Application->Minimized())
-        state |= Qt::WindowMinimized;
-    else
-        state &= ~Qt::WindowMinimized;
-    // Nobody sees a minimised window, so it is not painted; without a window manager the server
-    // still maps it and would ask for a full paint only for the window to be hidden and shown
-    // normally at the start-up. Showing it normally paints it again.
-    window->setUpdatesEnabled(!(state & Qt::WindowMinimized));
-    window->setWindowState(state);
+    if (Application && Application->Minimized()) {
+        // Kept off the screen until Restore: no native window is mapped, nothing is painted.
+        window->hide();
+        return;
+    }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     // Showing a window normally also makes it the active one, as on Windows.
-    if (!(state & Qt::WindowMinimized)) window->activateWindow();
+    window->activateWindow();
 }
 
 void TForm::SetText(const std::string& text) {
@@ -418,10 +419,14 @@ void TApplication::Initialize() {
                      [this](Qt::ApplicationState state) { DoActivate(state == Qt::ApplicationActive); });
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app,
                      [this] { DoIdle(); });
+    win::InstallKeyRepeatGuard();
     win::SetDialogOwnerResolver(&OwnerWidget);
     win::SetApplicationWindowProvider(&MainFormWindow);
     if (icon_ != NullHICON) QApplication::setWindowIcon(IconFromHandle(icon_));
-    wasActive_ = Active();
+    // Launched: active until the window system says otherwise. Nothing has been told yet, so the
+    // first activation the window system reports raises OnActivate.
+    active_ = true;
+    wasActive_ = false;
 }
 
 void TApplication::Finalize() {
@@ -433,6 +438,7 @@ void TApplication::Finalize() {
     pendingTerminate_ = false;
     running_ = false;
     minimized_ = false;
+    active_ = false;
     wasActive_ = false;
 }
 
@@ -449,10 +455,7 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 
 void TApplication::Run() {
     Initialize();
-    if (mainForm_ && showMainForm_) {
-        mainForm_->SetVisible(true);
-        if (QWidget* window = mainForm_->Widget()) window->activateWindow();
-    }
+    if (mainForm_ && showMainForm_) mainForm_->SetVisible(true);
     // A termination asked for while no loop ran ends this one before it starts.
     terminated_ = pendingTerminate_;
     pendingTerminate_ = false;
@@ -489,7 +492,7 @@ void TApplication::Restore() {
 }
 
 bool TApplication::Active() const {
-    return QCoreApplication::instance() && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    return QCoreApplication::instance() && active_;
 }
 
 const std::string& TApplication::Title() const {
@@ -568,6 +571,7 @@ void TApplication::DoIdle() {
 }
 
 void TApplication::DoActivate(bool active) {
+    active_ = active;
     if (active == wasActive_) return;
     wasActive_ = active;
     try {

@@ -112,12 +112,14 @@ public:
     // Handles the messages that are waiting, then returns.
     void ProcessMessages();
 
-    // Minimised: visible forms are shown minimised and forms shown meanwhile come up minimised.
+    // Minimised: visible forms leave the screen and forms shown meanwhile stay off it (Visible
+    // reads true). This is the application's own state, not a request to the window manager.
     void Minimize();
     // Leaves the minimised state: every visible form is shown normally, the main form activated.
     void Restore();
     bool Minimized() const { return minimized_; }
-    // True while a window of the application has the keyboard focus.
+    // True from Initialize (a launched program is the active one) until the window system reports
+    // that another program has the focus; then true again while one of our windows has it.
     bool Active() const;
 
     const std::string& Title() const;
@@ -166,7 +168,8 @@ private:
     bool minimized_ = false;
     bool showMainForm_ = true;
     bool showHint_ = true;
-    bool wasActive_ = false;
+    bool active_ = false;
+    bool wasActive_ = false; // the state last told to OnActivate / OnDeactivate
     bool inIdle_ = false;
 };
 

@@ -1,15 +1,19 @@
 // The message box and the input box over Qt widgets, with Windows flags and answers.
 #include "platform/win/Dialogs.h"
 
+#include "platform/win/BoxPresentation.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/KeyRepeatGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QString>
 
 #include <cerrno>
@@ -39,8 +43,8 @@ int gArgc = 1;
 char* gArgv[] = {program_invocation_short_name, nullptr};
 
 void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    gOwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
+    if (!QCoreApplication::instance()) gOwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
+    InstallKeyRepeatGuard();
 }
 
 QString ToQt(std::string_view text) {
@@ -56,6 +60,22 @@ std::string FromQt(const QString& text) {
 QWidget* OwnerWidget(HWND owner) {
     if (owner == NullHWND || !gOwnerResolver) return nullptr;
     return gOwnerResolver(owner);
+}
+
+// Where the focus goes after a box when the window that had it before is unknown.
+QWidget* ApplicationWidget() {
+    return OwnerWidget(ApplicationWindow());
+}
+
+// QMessageBox sizes itself to its text and to its own guess of the caption's width; a spacer
+// across the bottom row makes room for the caption as a window manager's title bar shows it.
+void WidenForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = CaptionClientWidth(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 // A box without an escape button refuses Escape and the close button, as Windows does;
@@ -174,7 +194,9 @@ int ShowQtMessageBox(HWND owner, std::string_view text, std::string_view caption
     auto* defaultButton = qobject_cast<QPushButton*>(buttons[preferred < buttons.size() ? preferred : 0]);
     box.setDefaultButton(defaultButton);
 
-    box.exec();
+    PrepareBox(box);
+    WidenForCaption(box);
+    RunBox(box, ApplicationWidget());
     QAbstractButton* clicked = box.clickedButton();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i] == clicked) return buttonDefs[i].Answer;
@@ -189,7 +211,9 @@ bool ShowQtInputBox(HWND owner, std::string_view caption, std::string_view promp
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));
     dialog.setTextValue(ToQt(defaultText));
-    if (dialog.exec() != QDialog::Accepted) return false;
+    PrepareBox(dialog);
+    dialog.setMinimumWidth(CaptionClientWidth(dialog.windowTitle()));
+    if (RunBox(dialog, ApplicationWidget()) != QDialog::Accepted) return false;
     if (answer) *answer = FromQt(dialog.textValue());
     return true;
 }

@@ -1,6 +1,7 @@
 // The main of the script tests: the script's dialogs are real Qt boxes, so the tests run inside
 // one QApplication, on the GUI thread's COM apartment as the program enters it at start-up.
 #include "platform/com/Apartment.h"
+#include "tests/support/QtEnvironment.h"
 #include "tests/support/QtWarnings.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    kvtest::PrepareQtEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     kvtest::InstallQtWarningCheck();
     QApplication app(argc, argv);

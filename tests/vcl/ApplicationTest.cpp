@@ -138,9 +138,10 @@ TEST(ApplicationEvents, ActivationFollowsTheFocusWindow) {
     form.Hide();
 }
 
-// Nothing is painted while minimised (the server may still have the window mapped); the restore
-// paints it.
-TEST(ApplicationState, MinimisedFormsShowMinimisedUntilRestore) {
+// Minimised is the toolkit's own state: a form shown meanwhile stays off the screen (nothing is
+// mapped, so no window manager is asked to iconify it and nothing is painted); the restore shows
+// and paints it in the normal state.
+TEST(ApplicationState, MinimisedFormsStayOffTheScreenUntilRestore) {
     int paints = 0; // outlives the form and the window procedure that counts into it
     TForm form(nullptr);
     auto* edit = new kvtest::TTestEdit(&form);
@@ -152,15 +153,22 @@ TEST(ApplicationState, MinimisedFormsShowMinimisedUntilRestore) {
     };
     Application->Minimize();
     form.Show();
-    EXPECT_TRUE(form.Widget()->isMinimized());
     EXPECT_TRUE(form.Visible());
+    EXPECT_FALSE(form.Widget()->isVisible());
+    EXPECT_FALSE(form.Widget()->windowState() & Qt::WindowMinimized) << "no iconic state is asked for";
     kvtest::Pump(50);
     EXPECT_EQ(paints, 0);
     Application->Restore();
     EXPECT_FALSE(Application->Minimized());
-    EXPECT_FALSE(form.Widget()->isMinimized());
     EXPECT_TRUE(form.Widget()->isVisible());
+    EXPECT_FALSE(form.Widget()->isMinimized());
     EXPECT_TRUE(kvtest::WaitFor([&] { return paints > 0; }));
+    // A form that is on the screen leaves it when the application is minimised again.
+    Application->Minimize();
+    EXPECT_FALSE(form.Widget()->isVisible());
+    EXPECT_TRUE(form.Visible());
+    Application->Restore();
+    EXPECT_TRUE(form.Widget()->isVisible());
     form.Hide();
 }
 

@@ -1,5 +1,6 @@
 // The test main and the helpers of TestSupport.h.
 #include "tests/vcl/TestSupport.h"
+#include "tests/support/QtEnvironment.h"
 #include "tests/support/QtWarnings.h"
 
 #include <QApplication>
@@ -28,11 +29,13 @@ public:
 namespace kvtest {
 
 // The focus window and the application state are told separately: a window that keeps Qt's focus
-// while another program is in front still leaves the application inactive.
+// while another program is in front still leaves the application inactive. The state change is
+// told even when Qt's own state reads inactive already (a program that never had the focus), as
+// a window system tells a program that another one took the focus.
 void FocusLeavesApplication() {
     using Interface = QWindowSystemInterface;
     Interface::handleWindowActivated<Interface::AsynchronousDelivery>(nullptr, Qt::ActiveWindowFocusReason);
-    Interface::handleApplicationStateChanged<Interface::AsynchronousDelivery>(Qt::ApplicationInactive, false);
+    Interface::handleApplicationStateChanged<Interface::AsynchronousDelivery>(Qt::ApplicationInactive, true);
 }
 
 void FocusReturnsTo(QWidget* window) {
@@ -124,6 +127,7 @@ int RunAllTests(int argc, char** argv) {
         std::string value = "offscreen:configfile=" + config;
         setenv("QT_QPA_PLATFORM", value.c_str(), 1);
     }
+    PrepareQtEnvironment();
     InstallQtWarningCheck();
     vcl::Application->Initialize();
     int result = RUN_ALL_TESTS();

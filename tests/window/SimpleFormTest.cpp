@@ -150,16 +150,44 @@ TEST_F(SimpleFormTest, FirstIdlePlacesStartsRestoresAndShowsInOrder) {
     EXPECT_TRUE(form->FormWindow->Visible());
 }
 
-TEST_F(SimpleFormTest, StartWaitsUntilTheApplicationIsActive) {
-    // Another program has the focus when this one starts (told before the form listens for idle
-    // time: any event loop may bring the start-up).
+// A launched program counts as the active one, so nothing in the start-up waits for the window
+// system: in a fresh process, where no window has had the focus, the first idle places and starts
+// every element while nothing is on the screen, then shows the window in the normal state.
+TEST_F(SimpleFormTest, AFreshLaunchStartsAtTheFirstIdleWithoutTheFocus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto launch = [this] {
+        Build();
+        RecordLifecycle();
+        recorder.OnRecord = [this](const std::string& entry) {
+            QWidget* window = form->FormWindow->Widget();
+            if (entry == "place:form.")
+                std::fprintf(stderr, "placed: focus window %s, qt %s, window %s\n",
+                             QGuiApplication::focusWindow() ? "set" : "none",
+                             QGuiApplication::applicationState() == Qt::ApplicationActive ? "active"
+                                                                                          : "inactive",
+                             window->isVisible() ? "shown" : "hidden");
+            if (entry == "form.onStart=null")
+                std::fprintf(stderr, "started: window %s %s\n", window->isVisible() ? "shown" : "hidden",
+                             window->isMinimized() ? "minimised" : "normal");
+        };
+        RunUntilStartedThenClose();
+        std::exit(3);
+    };
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(0),
+                "placed: focus window none, qt inactive, window hidden\nstarted: window shown normal\n");
+}
+
+// Another program takes the focus before the first idle (the window system says so) and keeps it:
+// the start-up waits until the application is active again, and onActivate comes before it.
+TEST_F(SimpleFormTest, StartWaitsWhileAnotherProgramHasTheFocus) {
+    // Told before the form listens for idle time: any event loop may bring the start-up.
     kvtest::FocusLeavesApplication();
     ASSERT_TRUE(kvtest::WaitFor([] { return !Application->Active(); }));
     Build();
     RecordLifecycle();
     form->CloseSource = recorder.Answer(1);
-    // And keeps it: whenever our window gets it, the window system takes it away again, until the
-    // test lets it stay.
+    // Whenever our window gets the focus, the window system takes it away again, until the test
+    // lets it stay.
     bool keepAway = true;
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, form->FormWindow->Widget(),
                      [&](Qt::ApplicationState state) {
