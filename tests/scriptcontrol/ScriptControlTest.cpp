@@ -447,6 +447,20 @@ TEST_F(ScriptControlTest, SystemObjectsAreCreatedByName) {
     OleVariant got = control.Eval(u"RoundTrip(\"" + wide + u"\")");
     ASSERT_EQ(got.Type(), VT_BSTR);
     EXPECT_EQ(BStrView(got.Get().bstrVal), u"wide14");
+
+    // The shell's Popup is the workbench's own message box.
+    std::string shownText, shownCaption;
+    win::MessageBoxHandler previous =
+        win::SetMessageBoxHandler([&](win::HWND, std::string_view text, std::string_view caption, unsigned) {
+            shownText = text;
+            shownCaption = caption;
+            return win::IDCANCEL;
+        });
+    OleVariant answer = control.Eval(u"CreateObject(\"WScript.Shell\").Popup(\"asked\", 0, \"caption\", 1)");
+    win::SetMessageBoxHandler(previous);
+    EXPECT_EQ(answer.Get().lVal, win::IDCANCEL);
+    EXPECT_EQ(shownText, "asked");
+    EXPECT_EQ(shownCaption, "caption");
     EXPECT_TRUE(listener.errors.empty());
 }
 
