@@ -448,6 +448,15 @@ TEST_F(ScriptControlTest, SystemObjectsAreCreatedByName) {
     ASSERT_EQ(got.Type(), VT_BSTR);
     EXPECT_EQ(BStrView(got.Get().bstrVal), u"wide14");
 
+    control.AddCode(u"Function Sorted()\r\n"
+                    u"  Set list = CreateObject(\"System.Collections.ArrayList\")\r\n"
+                    u"  list.Add \"b\" : list.Add \"a\" : list.Sort\r\n"
+                    u"  Sorted = Join(list.ToArray, \",\")\r\n"
+                    u"End Function");
+    OleVariant sorted = control.Eval(u"Sorted()");
+    ASSERT_EQ(sorted.Type(), VT_BSTR);
+    EXPECT_EQ(BStrView(sorted.Get().bstrVal), u"a,b");
+
     // The shell's Popup is the workbench's own message box.
     std::string shownText, shownCaption;
     win::MessageBoxHandler previous =
