@@ -160,6 +160,31 @@ TEST_F(ScriptControlTest, CodeStatementsAndExpressionsShareTheGlobals) {
     EXPECT_TRUE(listener.errors.empty());
 }
 
+// Code written on Windows compiles and resumes here as in the command-line host: statements closed
+// on their own line, an element passed by reference, a For whose step fails.
+TEST_F(ScriptControlTest, WindowsGrammarAndResumptionReachTheControl) {
+    control.AddCode(u"Sub Inc(n) n = n + 1 End Sub\r\n"
+                    u"Function Pick(a) If a Then Pick = 1 Else Pick = 2 End If : Pick = Pick * 10 End Function\r\n"
+                    u"x = Array(5, 6)\r\nInc x(1)\r\n"
+                    u"On Error Resume Next\r\n"
+                    u"n = 0\r\nFor i = 1 To 3 Step 1 / 0 : n = n + 1 : Next\r\nstepError = Err.Number");
+    struct {
+        const char16_t* expression;
+        const char16_t* value;
+    } cases[] = {
+        {u"x(1)", u"7"},
+        {u"Pick(True) & Pick(False)", u"1020"},
+        {u"n & \" \" & stepError", u"1 92"},
+        {u"(2 => 1) & \" \" & (1 <> Not 0 = 0)", u"True True"},
+    };
+    for (const auto& c : cases) {
+        OleVariant v = control.Eval(std::u16string(u"CStr(") + c.expression + u")");
+        ASSERT_EQ(v.Type(), VT_BSTR);
+        EXPECT_EQ(BStrView(v.Get().bstrVal), std::u16string_view(c.value));
+    }
+    EXPECT_TRUE(listener.errors.empty());
+}
+
 TEST_F(ScriptControlTest, ResetDropsCodeAndGlobals) {
     control.AddCode(u"Dim v : v = 3");
     control.Reset();
