@@ -162,15 +162,6 @@ void Machine::checkInterrupt() {
     }
 }
 
-namespace {
-// A VT_ERROR no script can make (its code is error 500's HRESULT).
-constexpr int32_t kUndeclaredMark = int32_t(0x800A01F4);
-} // namespace
-
-bool isUndeclared(const Value& v) {
-    return v.type() == Type::Error && v.asError() == kUndeclaredMark;
-}
-
 Value declaredArray(const std::vector<int32_t>& upperBounds) {
     if (upperBounds.empty()) return Value::error(kUndeclaredMark);
     std::vector<Bound> b;

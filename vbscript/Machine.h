@@ -224,7 +224,10 @@ private:
 // uses undeclared under Option Explicit, which holds isUndeclared's mark until a Dim that
 // Execute runs in the procedure declares it.
 Value declaredArray(const std::vector<int32_t>& upperBounds);
-bool isUndeclared(const Value& v);
+inline constexpr int32_t kUndeclaredMark = int32_t(0x800A01F4); // a VT_ERROR no script can make
+inline bool isUndeclared(const Value& v) {
+    return v.type() == Type::Error && v.asError() == kUndeclaredMark;
+}
 
 void toVariant(const Value& v, VARIANT* out);
 Value fromVariant(const VARIANT& v);
