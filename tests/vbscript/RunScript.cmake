@@ -3,7 +3,7 @@
 # WORKDIR: when set, the script is copied into that folder, made afresh, and runs there, so that what
 # it writes stays its own (the folder is removed again when the case passes).
 # NAME.args holds arguments, one a line; lines starting with // are host options, given before the
-# script's name.
+# script's name. The contents of a folder NAME.files are copied into WORKDIR first.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(file ${SCRIPT} NAME)
 string(REGEX REPLACE "\\.vbs$" "" base ${SCRIPT})
@@ -34,6 +34,9 @@ if(DEFINED WORKDIR)
   file(REMOVE_RECURSE ${WORKDIR})
   file(MAKE_DIRECTORY ${WORKDIR})
   file(COPY ${SCRIPT} DESTINATION ${WORKDIR})
+  if(IS_DIRECTORY ${base}.files)
+    file(COPY ${base}.files/ DESTINATION ${WORKDIR})
+  endif()
   set(run_dir ${WORKDIR})
   list(APPEND env TMPDIR=${WORKDIR})
 endif()

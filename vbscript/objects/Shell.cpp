@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -291,7 +292,10 @@ std::string WindowsVariable(const std::string& name) {
     auto is = [&](const char* n) { return equalsNoCase(fromUtf8(name), fromUtf8(n)); };
     if (is("USERPROFILE") || is("HOMEPATH")) return Home();
     if (is("TEMP") || is("TMP")) return FromEnvOr("TMPDIR", "/tmp");
-    if (is("USERNAME")) return FromEnvOr("USER", FromEnvOr("LOGNAME", ""));
+    if (is("USERNAME")) {
+        const passwd* user = ::getpwuid(::getuid());
+        return FromEnvOr("USER", FromEnvOr("LOGNAME", user && user->pw_name ? user->pw_name : ""));
+    }
     if (is("APPDATA")) return FromEnvOr("XDG_CONFIG_HOME", Home() + "/.config");
     if (is("LOCALAPPDATA")) return FromEnvOr("XDG_DATA_HOME", Home() + "/.local/share");
     if (is("COMPUTERNAME")) {
