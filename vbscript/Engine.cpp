@@ -47,7 +47,7 @@ struct Runner {
             ErrorInfo info;
             info.number = e.number;
             info.source = e.source;
-            info.description = e.description;
+            info.description = e.reported();
             info.line = e.line;
             info.column = e.column;
             info.text = e.lineText;

@@ -148,27 +148,35 @@ inline std::u16string_view errorText(Error e) {
     return errorText(static_cast<int32_t>(e));
 }
 bool isCompileError(int32_t number);
+// The VBScript error an HRESULT stands for (E_OUTOFMEMORY is 7, 0x800A000D is 13); 0 when none does.
+int32_t errorFromHResult(uint32_t hr);
 
-// Sources as Err.Source and the host report them.
-inline constexpr std::u16string_view kRuntimeSource = u"VBScript runtime error";
-inline constexpr std::u16string_view kCompileSource = u"VBScript compilation error";
+// Sources as Err.Source and the host report them: the texts scripts compare Err.Source against.
+inline constexpr std::u16string_view kRuntimeSource = u"Microsoft VBScript runtime error";
+inline constexpr std::u16string_view kCompileSource = u"Microsoft VBScript compilation error";
 
 // A script error on its way out. line and column are 1-based; 0 while not yet known (the VM fills
-// them in from the failing instruction).
+// them in from the failing instruction). The description is the bare message Err.Description
+// holds; detail (a name, usually) is shown only in what reaches the host, as "message: 'detail'".
 class ScriptError : public std::runtime_error {
 public:
     ScriptError(int32_t number, std::u16string description, std::u16string source);
     int32_t number;
     std::u16string description;
     std::u16string source;
+    std::u16string detail;
+    std::u16string helpFile; // what Err.Raise was given; the engine's own errors have none
+    int32_t helpContext = 0;
     int line = 0;
     int column = 0;
     std::u16string lineText;
+    // The description as the host reports it, with the detail.
+    std::u16string reported() const;
 };
 
 // The one raise path. The first form uses the standard text of the number.
 [[noreturn]] void raise(Error e);
-// A standard error with extra detail appended, as in "Type mismatch: 'name'".
+// A standard error with a detail for the host's report, as in "Type mismatch: 'name'".
 [[noreturn]] void raise(Error e, std::u16string_view detail);
 [[noreturn]] void raise(int32_t number, std::u16string description, std::u16string source = {});
 

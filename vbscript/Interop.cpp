@@ -321,54 +321,24 @@ Value fromVariant(const VARIANT& v) {
 
 void raiseHResult(HRESULT hr, const EXCEPINFO* info) {
     uint32_t u = uint32_t(hr);
-    switch (u) {
-    case uint32_t(DISP_E_MEMBERNOTFOUND):
-    case uint32_t(DISP_E_UNKNOWNNAME):
-        raise(Error::NoSuchMember);
-    case uint32_t(DISP_E_TYPEMISMATCH):
-        raise(Error::TypeMismatch);
-    case uint32_t(DISP_E_BADPARAMCOUNT):
-        raise(Error::WrongArgumentCount);
-    case uint32_t(DISP_E_PARAMNOTOPTIONAL):
-        raise(Error::ArgumentNotOptional);
-    case uint32_t(DISP_E_OVERFLOW):
-        raise(Error::Overflow);
-    case uint32_t(DISP_E_BADINDEX):
-        raise(Error::SubscriptOutOfRange);
-    case uint32_t(DISP_E_NOTACOLLECTION):
-        raise(Error::NotACollection);
-    case uint32_t(DISP_E_DIVBYZERO):
-        raise(Error::DivisionByZero);
-    case uint32_t(E_INVALIDARG):
-        raise(Error::InvalidCall);
-    case uint32_t(E_NOTIMPL):
-        raise(Error::ActionNotSupported);
-    case uint32_t(E_NOINTERFACE):
-        raise(Error::NoAutomation);
-    case uint32_t(E_OUTOFMEMORY):
-        raise(Error::OutOfMemory);
-    case uint32_t(DISP_E_NONAMEDARGS):
-        raise(Error::NoNamedArguments);
-    case uint32_t(DISP_E_EXCEPTION): {
-        EXCEPINFO e = info ? *info : EXCEPINFO{};
-        if (e.pfnDeferredFillIn) e.pfnDeferredFillIn(&e);
-        int32_t number = e.wCode ? int32_t(e.wCode) : e.scode;
-        if ((uint32_t(number) & 0xFFFF0000u) == 0x800A0000u) number = int32_t(uint32_t(number) & 0xFFFF);
-        std::u16string desc =
-            e.bstrDescription ? std::u16string(e.bstrDescription, SysStringLen(e.bstrDescription)) : u"";
-        std::u16string src = e.bstrSource ? std::u16string(e.bstrSource, SysStringLen(e.bstrSource)) : u"";
-        if (info) {
-            SysFreeString(info->bstrDescription);
-            SysFreeString(info->bstrSource);
-            SysFreeString(info->bstrHelpFile);
-        }
-        if (number == 0) number = int32_t(Error::ExceptionOccurred);
-        raise(number, std::move(desc), std::move(src));
-    }
-    default:
-        if ((u & 0xFFFF0000u) == 0x800A0000u) raise(int32_t(u & 0xFFFF), {}, {});
+    if (u != uint32_t(DISP_E_EXCEPTION)) {
+        if (int32_t n = errorFromHResult(u)) raise(n, {}, {});
         raise(hr, std::u16string(errorText(Error::AutomationError)), {});
     }
+    EXCEPINFO e = info ? *info : EXCEPINFO{};
+    if (e.pfnDeferredFillIn) e.pfnDeferredFillIn(&e);
+    int32_t number = e.wCode ? int32_t(e.wCode) : e.scode;
+    if ((uint32_t(number) & 0xFFFF0000u) == 0x800A0000u) number = int32_t(uint32_t(number) & 0xFFFF);
+    std::u16string desc =
+        e.bstrDescription ? std::u16string(e.bstrDescription, SysStringLen(e.bstrDescription)) : u"";
+    std::u16string src = e.bstrSource ? std::u16string(e.bstrSource, SysStringLen(e.bstrSource)) : u"";
+    if (info) {
+        SysFreeString(info->bstrDescription);
+        SysFreeString(info->bstrSource);
+        SysFreeString(info->bstrHelpFile);
+    }
+    if (number == 0) number = int32_t(Error::ExceptionOccurred);
+    raise(number, std::move(desc), std::move(src));
 }
 
 // ---- DispatchObject

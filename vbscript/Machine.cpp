@@ -198,6 +198,8 @@ void Machine::setErr(const ScriptError& e) {
     err_->number = e.number;
     err_->description = e.description;
     err_->source = e.source;
+    err_->helpFile = e.helpFile;
+    err_->helpContext = e.helpContext;
 }
 
 void Machine::clearErr() {
@@ -650,6 +652,7 @@ Value ErrObject::invoke(DispId id, Invoke kind, std::span<Value> args) {
         if (args.empty() || args.size() > 5) raise(Error::WrongArgumentCount, u"Raise");
         int32_t n = toLong(args[0]);
         if (n == 0) raise(Error::InvalidCall);
+        if (int32_t mapped = errorFromHResult(uint32_t(n))) n = mapped;
         std::u16string src = hasArg(args, 1) ? toString(args[1]) : std::u16string();
         std::u16string desc = hasArg(args, 2) ? toString(args[2]) : std::u16string();
         if (desc.empty()) desc = std::u16string(errorText(n));
@@ -657,7 +660,10 @@ Value ErrObject::invoke(DispId id, Invoke kind, std::span<Value> args) {
         if (src.empty()) src = std::u16string(kRuntimeSource);
         if (hasArg(args, 3)) helpFile = toString(args[3]);
         if (hasArg(args, 4)) helpContext = toLong(args[4]);
-        throw ScriptError(n, std::move(desc), std::move(src));
+        ScriptError error(n, std::move(desc), std::move(src));
+        error.helpFile = helpFile;
+        error.helpContext = helpContext;
+        throw error;
     }
     default:
         raise(Error::NoSuchMember);

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, OnEventMisuse,
                          ::testing::Values("OnEvent", "OnEvent 1, 2", "Call OnEvent()", "OnEvent.Value 1",
                                            "x = OnEvent.Anything"));
 
-const std::string RuntimeReport = A("VBScript runtime error\r\n\r\nDivision by zero\r\nСтрока: 7\r\n"
+const std::string RuntimeReport = A("Microsoft VBScript runtime error\r\n\r\nDivision by zero\r\nСтрока: 7\r\n"
                                     "Позиция: 3\r\nОшибка в строке: x = 1 / 0");
 
 TEST_F(ScriptElement, RuntimeErrorIsReportedThenRaised) {
@@ -276,7 +276,7 @@ TEST_F(ScriptElement, EmptyCallIsRejectedByTheEngine) {
 }
 
 const char* const BrokenScript = "Sub Hello\r\n  OnEvent (\"hi\"\r\nEnd Sub";
-const std::string CompileReport = A("VBScript compilation error\r\n\r\nExpected ')'\r\nСтрока: 2\r\n"
+const std::string CompileReport = A("Microsoft VBScript compilation error\r\n\r\nExpected ')'\r\nСтрока: 2\r\n"
                                     "Позиция: 16\r\nОшибка в строке: OnEvent (\"hi\"");
 
 TEST_F(ScriptElement, SyntaxErrorAtStartUpThenFixedByReload) {

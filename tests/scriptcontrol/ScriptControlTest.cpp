@@ -249,8 +249,8 @@ TEST_P(ScriptErrors, ReportedThenRaised) {
     EXPECT_NO_THROW(control.ExecuteStatement(u"x = 1"));
 }
 
-const char* const Runtime = "VBScript runtime error";
-const char* const Compile = "VBScript compilation error";
+const char* const Runtime = "Microsoft VBScript runtime error";
+const char* const Compile = "Microsoft VBScript compilation error";
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ScriptErrors,

@@ -213,6 +213,37 @@ TEST_F(DemoScript, HostFailuresBecomeScriptErrors) {
     EXPECT_TRUE(sink.calls.empty());
 }
 
+// Err.Description is the bare message; what reaches the host names what failed.
+TEST(Engine, HostReportNamesWhatFailedWhileErrHoldsTheBareMessage) {
+    struct Case {
+        const char16_t* code;
+        const char16_t* reported;
+        const char16_t* bare;
+    } cases[] = {
+        {u"Dim o : o.Go", u"Object required: 'o'", u"Object required"},
+        {u"Class C\r\nEnd Class\r\nSet h = New C : h.Nope", u"Object doesn't support this property or method: 'Nope'",
+         u"Object doesn't support this property or method"},
+        {u"Dim a : a = b(1)", u"Type mismatch: 'b'", u"Type mismatch"},
+        {u"Sub Pair(a, b)\r\nEnd Sub\r\nPair 1", u"Wrong number of arguments or invalid property assignment: 'Pair'",
+         u"Wrong number of arguments or invalid property assignment"},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        try {
+            engine.addCode(c.code);
+            ADD_FAILURE() << "no error";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.info.description, c.reported);
+            EXPECT_EQ(e.info.source, u"Microsoft VBScript runtime error");
+        }
+        Engine guarded;
+        guarded.addCode(std::u16string(u"On Error Resume Next : ") + c.code + u"\r\nd = Err.Description");
+        VARIANT d = guarded.eval(u"d");
+        EXPECT_EQ(text(d), c.bare);
+        VariantClear(&d);
+    }
+}
+
 TEST(Engine, CompileErrorsCarryPosition) {
     Engine engine;
     try {
@@ -224,7 +255,7 @@ TEST(Engine, CompileErrorsCarryPosition) {
         EXPECT_EQ(e.info.line, 3);
         EXPECT_EQ(e.info.column, 12);
         EXPECT_EQ(e.info.text, u"y = (1 +");
-        EXPECT_EQ(e.info.source, u"VBScript compilation error");
+        EXPECT_EQ(e.info.source, u"Microsoft VBScript compilation error");
     }
 }
 
