@@ -7,6 +7,7 @@
 #include "vbscript/Errors.h"
 #include "vbscript/Lexer.h"
 #include "vbscript/Machine.h"
+#include "vbscript/Operators.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -202,14 +203,18 @@ private:
                 const Instr& k = n >= 2 ? P_->code[n - 2] : P_->code.back();
                 if (n >= 2 && fuseBarrier_ < n - 1 && k.op == Op::PushInt && k.a == 0) {
                     // compared with an Integer constant
+                    // (+64 when the constant is not one the script wrote, as in Select Case)
+                    static_assert(uint8_t(Op::Ge) < 64 && uint8_t(Op::Eq) < 64);
+                    bool written = P_->code.back().b & kRightLiteral;
                     P_->code[n - 2] =
-                        Instr{Op::CompareIntJump, uint8_t(uint8_t(last) | (op == Op::JumpTrue ? 0x80 : 0)),
+                        Instr{Op::CompareIntJump,
+                              uint8_t(uint8_t(last) | (op == Op::JumpTrue ? 0x80 : 0) | (written ? 0 : 0x40)),
                               uint16_t(int16_t(k.c)), c};
                     P_->code.pop_back();
                     return n - 2;
                 }
-                P_->code.back() =
-                    Instr{Op::CompareJump, uint8_t(last), uint16_t(op == Op::JumpTrue ? 1 : 0), c};
+                P_->code.back() = Instr{Op::CompareJump, uint8_t(last),
+                                        uint16_t((op == Op::JumpTrue ? 1 : 0) | P_->code.back().b << 1), c};
                 return P_->code.size() - 1;
             }
         }
@@ -946,8 +951,17 @@ private:
         }
         compareExpr();
     }
+    // Whether the code from start on is one number written in the script: comparisons read a text
+    // against such a number as a number (see compareOp).
+    bool numericLiteralFrom(size_t start) const {
+        if (P_->code.size() != start + 1) return false;
+        const Instr& i = P_->code[start];
+        return i.op == Op::PushInt || (i.op == Op::PushConst && P_->constants[size_t(i.c)].isNumeric());
+    }
     void compareExpr() {
+        size_t start = P_->code.size();
         concatExpr();
+        bool leftLiteral = numericLiteralFrom(start);
         while (true) {
             Op op;
             switch (cur().kind) {
@@ -979,11 +993,15 @@ private:
             next();
             // Not binds looser than a comparison, yet may stand as its right operand: 1 <> Not 0 = 0
             // compares 1 with Not (0 = 0).
+            size_t right = P_->code.size();
             if (isKw(Kw::Not))
                 notExpr();
             else
                 concatExpr();
-            emit(op, 0, 0, 0, -1);
+            unsigned literals =
+                (leftLiteral ? kLeftLiteral : 0) | (numericLiteralFrom(right) ? kRightLiteral : 0);
+            emit(op, 0, op == Op::Is ? 0 : uint16_t(literals), 0, -1);
+            leftLiteral = false;
         }
     }
     void concatExpr() {

@@ -45,13 +45,20 @@ int32_t errorFromHResult(uint32_t hr) {
         Error error;
     };
     static constexpr Pair kPairs[] = {
-        {DISP_E_MEMBERNOTFOUND, Error::NoSuchMember},   {DISP_E_UNKNOWNNAME, Error::NoSuchMember},
-        {DISP_E_TYPEMISMATCH, Error::TypeMismatch},     {DISP_E_BADPARAMCOUNT, Error::WrongArgumentCount},
-        {DISP_E_PARAMNOTOPTIONAL, Error::ArgumentNotOptional}, {DISP_E_OVERFLOW, Error::Overflow},
-        {DISP_E_BADINDEX, Error::SubscriptOutOfRange},  {DISP_E_NOTACOLLECTION, Error::NotACollection},
-        {DISP_E_DIVBYZERO, Error::DivisionByZero},      {E_INVALIDARG, Error::InvalidCall},
-        {E_NOTIMPL, Error::ActionNotSupported},         {E_NOINTERFACE, Error::NoAutomation},
-        {E_OUTOFMEMORY, Error::OutOfMemory},            {DISP_E_NONAMEDARGS, Error::NoNamedArguments},
+        {DISP_E_MEMBERNOTFOUND, Error::NoSuchMember},
+        {DISP_E_UNKNOWNNAME, Error::NoSuchMember},
+        {DISP_E_TYPEMISMATCH, Error::TypeMismatch},
+        {DISP_E_BADPARAMCOUNT, Error::WrongArgumentCount},
+        {DISP_E_PARAMNOTOPTIONAL, Error::ArgumentNotOptional},
+        {DISP_E_OVERFLOW, Error::Overflow},
+        {DISP_E_BADINDEX, Error::SubscriptOutOfRange},
+        {DISP_E_NOTACOLLECTION, Error::NotACollection},
+        {DISP_E_DIVBYZERO, Error::DivisionByZero},
+        {E_INVALIDARG, Error::InvalidCall},
+        {E_NOTIMPL, Error::ActionNotSupported},
+        {E_NOINTERFACE, Error::NoAutomation},
+        {E_OUTOFMEMORY, Error::OutOfMemory},
+        {DISP_E_NONAMEDARGS, Error::NoNamedArguments},
     };
     for (const Pair& p : kPairs)
         if (uint32_t(p.hr) == hr) return int32_t(p.error);

@@ -135,6 +135,18 @@ inline bool asNumber(const Value& v, double& d) {
     c = addValues(c, step);
 }
 
+// The comparisons the fast paths do not take, as the condition of a jump: Null counts as False.
+// CompareJump carries which operands the script wrote as numbers from bit 1 of b; CompareIntJump's
+// constant is one unless bit 6 of a says otherwise.
+[[gnu::noinline, gnu::cold]] bool compareJumpSlow(const Instr& in, Value& a, const Value& b) {
+    compareOp(Op(in.a), a, b, in.b >> 1);
+    return truth(a);
+}
+[[gnu::noinline, gnu::cold]] bool compareIntJumpSlow(const Instr& in, Value& a) {
+    compareOp(Op(in.a & 0x3F), a, Value::integer(int16_t(in.b)), in.a & 0x40 ? 0 : kRightLiteral);
+    return truth(a);
+}
+
 [[gnu::noinline, gnu::cold]] bool forStepSlow(Value& c, const Value& limit, const Value& step) {
     if (!fastArith(Op::Add, c, step)) forStepRaw(c, step);
     double cv = toDouble(c), lv = toDouble(limit), sv = toDouble(step);
@@ -449,7 +461,8 @@ void Machine::run(Frame& entry) {
                 case Op::StoreLocal:
                 op_StoreLocal : {
                     Value& v = *--sp;
-                    if (v.isArray() || L[pin->b].isArray()) [[unlikely]] assignArray(L[pin->b], v, pin->a);
+                    if (v.isArray() || L[pin->b].isArray()) [[unlikely]]
+                        assignArray(L[pin->b], v, pin->a);
                     if (v.isObject() && !pin->a) {
                         L[pin->b] = defaultValue(v);
                         v.clear();
@@ -474,7 +487,8 @@ void Machine::run(Frame& entry) {
                     Global& g = globals_[size_t(pin->c)];
                     if (g.constant || g.proc || g.cls) raise(Error::IllegalAssignmentVar, g.name);
                     Value& v = *--sp;
-                    if (v.isArray() || g.value.isArray()) [[unlikely]] assignArray(g.value, v, pin->a);
+                    if (v.isArray() || g.value.isArray()) [[unlikely]]
+                        assignArray(g.value, v, pin->a);
                     if (v.isObject() && !pin->a) {
                         g.value = defaultValue(v);
                         v.clear();
@@ -492,7 +506,8 @@ void Machine::run(Frame& entry) {
                 op_StoreArg : {
                     Value& v = *--sp;
                     Value& dst = L[pin->b].deref();
-                    if (v.isArray() || dst.isArray()) [[unlikely]] assignArray(dst, v, pin->a);
+                    if (v.isArray() || dst.isArray()) [[unlikely]]
+                        assignArray(dst, v, pin->a);
                     if (v.isObject() && !pin->a) {
                         dst = defaultValue(v);
                         v.clear();
@@ -526,7 +541,8 @@ void Machine::run(Frame& entry) {
                     const VarRef& r = frame_->proc->vars[size_t(pin->c)];
                     Value& v = *--sp;
                     Value& dst = variable(r, true);
-                    if (v.isArray() || dst.isArray()) [[unlikely]] assignArray(dst, v, pin->a);
+                    if (v.isArray() || dst.isArray()) [[unlikely]]
+                        assignArray(dst, v, pin->a);
                     if (pin->op == Op::SetVar) {
                         if (!v.isObject()) raise(Error::ObjectRequired);
                         dst = std::move(v);
@@ -712,7 +728,7 @@ void Machine::run(Frame& entry) {
                                                      : x != y;
                         a.setBoolean(r);
                     } else {
-                        binaryOp(pin->op, a, b);
+                        compareOp(pin->op, a, b, pin->b);
                     }
                     (--sp)->clear();
                     DISPATCH();
@@ -763,25 +779,23 @@ void Machine::run(Frame& entry) {
                         r = compareSmall(cmp, smallValue(a), smallValue(b));
                         a.clear();
                     } else {
-                        binaryOp(cmp, a, b);
-                        r = truth(a); // Null counts as False
+                        r = compareJumpSlow(*pin, a, b);
                         a.clear();
                     }
                     b.clear();
                     sp -= 2;
-                    if (r == (pin->b != 0)) ip = code + pin->c;
+                    if (r == ((pin->b & 1) != 0)) ip = code + pin->c;
                     DISPATCH();
                 }
                 case Op::CompareIntJump:
                 op_CompareIntJump : {
                     Value& a = sp[-1];
-                    Op cmp = Op(pin->a & 0x7F);
+                    Op cmp = Op(pin->a & 0x3F);
                     bool r;
                     if (smallInt(a)) {
                         r = compareSmall(cmp, smallValue(a), int16_t(pin->b));
                     } else {
-                        binaryOp(cmp, a, Value::integer(int16_t(pin->b)));
-                        r = truth(a); // Null counts as False
+                        r = compareIntJumpSlow(*pin, a);
                     }
                     a.clear();
                     --sp;
@@ -893,7 +907,8 @@ void Machine::run(Frame& entry) {
                         }
                         // An array the callee received as a copy (ByVal, or an expression) is a
                         // dynamic one, even when it was a fixed array at the caller.
-                        if (base[k].isArray()) [[unlikely]] unfixArgument(base, need, k);
+                        if (base[k].isArray()) [[unlikely]]
+                            unfixArgument(base, need, k);
                     }
                     if (!callee->fixedArrays.empty()) {
                         try {

@@ -218,20 +218,39 @@ Value logical(Op op, const Value& a, const Value& b) {
     return make(r);
 }
 
-bool numericLike(const Value& v) {
-    return v.isNumeric() || v.type() == Type::Boolean || v.type() == Type::Date;
+int sign(int c) {
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+bool numericOrDate(const Value& v) {
+    return v.isNumeric() || v.type() == Type::Date;
+}
+
+// A text against anything but another text or Empty. A number written in the script is compared
+// with the text read as a number (a text that is no number is a Type mismatch); a number the script
+// computed is compared with as text, and so is a Boolean ("True", "False", in that case).
+int compareWithText(const Value& text, const Value& other, bool otherIsLiteral) {
+    if (other.type() == Type::Boolean) {
+        std::u16string_view name = other.asBool() ? u"True" : u"False";
+        return sign(text.asString().compare(name));
+    }
+    if (!numericOrDate(other)) raise(Error::TypeMismatch);
+    if (otherIsLiteral) {
+        double x = 0;
+        if (!parseNumber(text.asString(), x)) raise(Error::TypeMismatch);
+        double y = toDouble(other);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (other.type() == Type::Date) return 1; // a date is less than any text
+    return sign(text.asString().compare(toString(other)));
 }
 
 } // namespace
 
-bool compareValues(const Value& av, const Value& bv, int& result) {
-    const Value& a = av;
-    const Value& b = bv;
+bool compareValues(const Value& a, const Value& b, int& result, unsigned literals) {
     if (a.isNull() || b.isNull()) return false;
     if (a.isString() && b.isString()) {
-        std::u16string_view x = a.asString(), y = b.asString();
-        int c = x.compare(y);
-        result = c < 0 ? -1 : c > 0 ? 1 : 0;
+        result = sign(a.asString().compare(b.asString()));
         return true;
     }
     if (a.isEmpty() && b.isEmpty()) {
@@ -241,16 +260,14 @@ bool compareValues(const Value& av, const Value& bv, int& result) {
     if (a.isString() || b.isString()) {
         const Value& s = a.isString() ? a : b;
         const Value& o = a.isString() ? b : a;
-        int sign = a.isString() ? 1 : -1;
         if (o.isEmpty()) {
-            result = s.asString().empty() ? 0 : sign;
+            result = s.asString().empty() ? 0 : a.isString() ? 1 : -1;
             return true;
         }
-        if (numericLike(o)) {
-            result = sign; // a number is less than any text
-            return true;
-        }
-        raise(Error::TypeMismatch);
+        bool otherIsLiteral = literals & (a.isString() ? kRightLiteral : kLeftLiteral);
+        int c = compareWithText(s, o, otherIsLiteral);
+        result = a.isString() ? c : -c;
+        return true;
     }
     if (a.type() == Type::Integer && b.type() == Type::Integer) {
         result = a.asInteger() < b.asInteger() ? -1 : a.asInteger() > b.asInteger() ? 1 : 0;
@@ -262,14 +279,31 @@ bool compareValues(const Value& av, const Value& bv, int& result) {
         return true;
     }
     double dx = asDouble(x), dy = asDouble(y);
-    if (x.rank == RSingle || y.rank == RSingle) { // compare at the narrower precision
-        if ((x.rank == RSingle || x.rank <= RInteger) && (y.rank == RSingle || y.rank <= RInteger)) {
+    if (x.rank == RSingle || y.rank == RSingle) { // compare at the Single's precision
+        auto narrow = [](Rank r) { return r == RSingle || r == RDouble || r <= RInteger; };
+        if (narrow(x.rank) && narrow(y.rank)) {
             dx = float(dx);
             dy = float(dy);
         }
     }
     result = dx < dy ? -1 : dx > dy ? 1 : 0;
     return true;
+}
+
+void compareOp(Op op, Value& a, const Value& b, unsigned literals) {
+    Value x = defaultValue(a), y = defaultValue(b);
+    int c = 0;
+    if (!compareValues(x, y, c, literals)) {
+        a = Value::null();
+        return;
+    }
+    bool r = op == Op::Eq   ? c == 0
+             : op == Op::Ne ? c != 0
+             : op == Op::Lt ? c < 0
+             : op == Op::Le ? c <= 0
+             : op == Op::Gt ? c > 0
+                            : c >= 0;
+    a = Value::boolean(r);
 }
 
 Value addValues(const Value& a, const Value& b) {
@@ -379,21 +413,10 @@ void binaryOp(Op op, Value& a, const Value& b) {
     case Op::Lt:
     case Op::Le:
     case Op::Gt:
-    case Op::Ge: {
-        int c = 0;
-        if (!compareValues(x, y, c)) {
-            a = Value::null();
-            return;
-        }
-        bool r = op == Op::Eq   ? c == 0
-                 : op == Op::Ne ? c != 0
-                 : op == Op::Lt ? c < 0
-                 : op == Op::Le ? c <= 0
-                 : op == Op::Gt ? c > 0
-                                : c >= 0;
-        a = Value::boolean(r);
+    case Op::Ge:
+        compareOp(op, x, y, 0);
+        a = std::move(x);
         return;
-    }
     case Op::And:
     case Op::Or:
     case Op::Xor:

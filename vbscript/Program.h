@@ -59,8 +59,8 @@ namespace vbscript {
         X(Neg) X(Not) X(Jump) /* c: target */                                                                \
         X(JumpFalse)          /* c: target; cond -> */                                                       \
         X(JumpTrue)           /* c: target; cond -> */                                                       \
-        X(CompareJump)        /* a: comparison Op, b: 1 jump when true, c: target; a b -> */                 \
-        X(CompareIntJump) /* a: comparison Op, +128 jump when true; b: Integer; c: target; a -> */           \
+        X(CompareJump)        /* a: comparison Op, b: 1 jump when true, +2, +4 literals; c: target */       \
+        X(CompareIntJump) /* a: comparison Op, +128 jump when true, +64 no literal; b: Integer; c: target */ \
         X(JumpBack)       /* c: target; Interrupt and Jump in one */                                         \
         X(CallVar) /* c: VarRef, a: argc, b: bit 0 want result, bit 1 a declared global, from bit 2 */      \
         /* the global plus one when the name is one; args -> [result] */                                  \

@@ -221,10 +221,12 @@ TEST(Engine, HostReportNamesWhatFailedWhileErrHoldsTheBareMessage) {
         const char16_t* bare;
     } cases[] = {
         {u"Dim o : o.Go", u"Object required: 'o'", u"Object required"},
-        {u"Class C\r\nEnd Class\r\nSet h = New C : h.Nope", u"Object doesn't support this property or method: 'Nope'",
+        {u"Class C\r\nEnd Class\r\nSet h = New C : h.Nope",
+         u"Object doesn't support this property or method: 'Nope'",
          u"Object doesn't support this property or method"},
         {u"Dim a : a = b(1)", u"Type mismatch: 'b'", u"Type mismatch"},
-        {u"Sub Pair(a, b)\r\nEnd Sub\r\nPair 1", u"Wrong number of arguments or invalid property assignment: 'Pair'",
+        {u"Sub Pair(a, b)\r\nEnd Sub\r\nPair 1",
+         u"Wrong number of arguments or invalid property assignment: 'Pair'",
          u"Wrong number of arguments or invalid property assignment"},
     };
     for (const Case& c : cases) {
