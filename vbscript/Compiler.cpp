@@ -732,7 +732,7 @@ private:
     void chainRest(Pending& p, bool statementHead) {
         while (true) {
             if (cur().kind == Tok::LParen &&
-                !(statementHead && p.kind != Pending::Value && argumentsStart())) {
+                !(statementHead && p.kind != Pending::Value && argumentsStart(p))) {
                 if (p.parens) materialize(p);
                 if (p.kind == Pending::Var && selfResult(p.var)) p = selfCall(p);
                 bool refs = p.kind != Pending::Builtin && !(statementHead && !callKeyword_) &&
@@ -765,9 +765,9 @@ private:
     }
     // At the '(' after the last name of a call statement's head: whether it starts the statement's
     // arguments rather than the name's own. With a blank before it, it does (S (1), 2) unless
-    // an assignment follows the parentheses (a (1) = 5); without, it does when an operator or
-    // comma follows them (S(10 \ 2) + 1 passes 6).
-    bool argumentsStart() const {
+    // an assignment to a variable's element follows (a (1) = 5; o.M (1) = 1 passes a comparison);
+    // without, it does when an operator or comma follows the parentheses (S(10 \ 2) + 1 passes 6).
+    bool argumentsStart(const Pending& p) const {
         size_t k = pos_;
         for (int depth = 0; k < toks_.size(); ++k) {
             if (toks_[k].kind == Tok::LParen) {
@@ -779,7 +779,7 @@ private:
             }
         }
         const Token& after = toks_[std::min(k + 1, toks_.size() - 1)];
-        if (cur().spaceBefore) return after.kind != Tok::Eq;
+        if (cur().spaceBefore) return after.kind != Tok::Eq || p.kind != Pending::Var;
         switch (after.kind) {
         case Tok::Comma:
         case Tok::Plus:
@@ -1335,12 +1335,9 @@ private:
             mem.isPublic = memberPublic_;
             class_->members.push_back(mem);
             class_->index[key] = int(class_->members.size() - 1);
-            if (isArray) {
-                if (!bounds.empty())
-                    class_->fieldArrays.push_back({mem.field, bounds});
-                else
-                    class_->fieldArrays.push_back({mem.field, {}});
-            }
+            if (isArray) // Dim a(): the single bound -1 (no bounds would mark the field undeclared)
+                class_->fieldArrays.push_back(
+                    {mem.field, bounds.empty() ? std::vector<int32_t>{-1} : bounds});
             return;
         }
         if (atGlobalLevel()) {

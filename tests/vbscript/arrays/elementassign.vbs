@@ -34,3 +34,8 @@ WScript.Echo "out of range", Err.Number
 Err.Clear
 Set x(0)(0) = 5
 WScript.Echo "Set of no object", Err.Number
+Class WithList : Public items() : End Class
+Set wl = New WithList
+WScript.Echo "a field's Dim items()", TypeName(wl.items)
+ReDim lst(1) : wl.items = lst : wl.items(1) = "field element"
+WScript.Echo wl.items(1)

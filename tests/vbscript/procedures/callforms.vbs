@@ -30,3 +30,5 @@ WScript.Echo z()
 z()
 Sub NoArgs : WScript.Echo "no arguments" : End Sub
 NoArgs()
+WScript.Echo (1) = 1
+WScript.Echo (2) = 1, "a comparison passed"
