@@ -10,6 +10,7 @@
 #include "vbscript/Operators.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -62,18 +63,72 @@ struct Declarations {
     bool optionExplicit = false;
 };
 
+// The tokens the compiler is looking at: those of the statement being read and what it looks
+// ahead at, read from the lexer on demand and forgotten once a statement is done, so that a long
+// script never exists as a token list. Positions count from the start of the text. Tokens sit in
+// blocks that never move, so a reference to one stays good while more are read. Past the end, End
+// repeats.
+class TokenWindow {
+public:
+    TokenWindow(std::u16string_view text, int firstLine, bool values) : lexer_(text, firstLine, values) {}
+    const Token& operator[](size_t k) {
+        if (k >= end_) {
+            read(k);
+            if (k >= end_) k = end_ - 1;
+        }
+        size_t r = k - first_;
+        return blocks_[r / kBlock][r % kBlock];
+    }
+    // Forgets the blocks wholly before k; nothing may refer to their tokens any more.
+    void release(size_t k) {
+        size_t whole = (std::min(k, end_ - 1) - first_) / kBlock;
+        if (whole == 0) return;
+        for (size_t i = 0; i < whole; ++i)
+            spare_.push_back(std::move(blocks_[i]));
+        blocks_.erase(blocks_.begin(), blocks_.begin() + std::ptrdiff_t(whole));
+        first_ += whole * kBlock;
+    }
+
+private:
+    static constexpr size_t kBlock = 64;
+    void read(size_t k) {
+        while (end_ <= k && !ended_) {
+            size_t r = end_ - first_;
+            if (r / kBlock == blocks_.size()) {
+                if (spare_.empty()) {
+                    blocks_.push_back(std::make_unique<Token[]>(kBlock));
+                } else {
+                    blocks_.push_back(std::move(spare_.back()));
+                    spare_.pop_back();
+                }
+            }
+            Token& t = blocks_[r / kBlock][r % kBlock];
+            lexer_.next(t);
+            ended_ = t.kind == Tok::End;
+            ++end_;
+        }
+    }
+    Lexer lexer_;
+    std::vector<std::unique_ptr<Token[]>> blocks_;
+    std::vector<std::unique_ptr<Token[]>> spare_;
+    size_t first_ = 0; // the position of the first block's first token
+    size_t end_ = 0;   // the positions read so far
+    bool ended_ = false;
+};
+
 class Compiler {
 public:
-    Compiler(Machine& m, std::u16string_view text, CompileMode mode, const Procedure* scope, int firstLine)
+    Compiler(Machine& m, std::u16string text, CompileMode mode, const Procedure* scope, int firstLine)
         : m_(m), mode_(mode), scope_(scope), firstLine_(firstLine) {
         unit_ = std::make_shared<SourceUnit>();
-        unit_->text.assign(text);
-        toks_ = tokenize(unit_->text, firstLine);
+        unit_->text = std::move(text);
+        toks_.emplace(unit_->text, firstLine, true);
     }
 
     CompiledUnit run() {
         try {
             prescan();
+            cur_ = &tok(0);
             out_.main = std::make_unique<Procedure>();
             P_ = out_.main.get();
             P_->unit = unit_;
@@ -108,10 +163,15 @@ public:
 private:
     // ---- tokens
 
-    const Token& cur() const { return toks_[pos_]; }
-    const Token& peek(size_t k = 1) const { return toks_[std::min(pos_ + k, toks_.size() - 1)]; }
+    const Token& cur() const { return *cur_; } // the window keeps it in place until it is passed
+    const Token& peek(size_t k = 1) const { return tok(pos_ + k); }
+    const Token& tok(size_t k) const { return (*toks_)[k]; }
     void next() {
-        if (pos_ + 1 < toks_.size()) ++pos_;
+        if (cur_->kind != Tok::End) cur_ = &tok(++pos_);
+    }
+    void seek(size_t k) { // forward only: what lies before the statement may be gone
+        pos_ = k;
+        cur_ = &tok(k);
     }
     bool isKw(Kw k) const { return cur().kind == Tok::Name && cur().kw == k; }
     bool acceptKw(Kw k) {
@@ -133,12 +193,12 @@ private:
     // Whether the token at k ends a statement: a line end, a colon, the Else of a one-line If, or
     // an End that closes a procedure, class or If on the statement's own line (x = 1 End Sub).
     bool endsStatementAt(size_t k) const {
-        const Token& t = toks_[std::min(k, toks_.size() - 1)];
+        const Token& t = tok(k);
         if (t.kind == Tok::Newline || t.kind == Tok::Colon || t.kind == Tok::End) return true;
         if (t.kind != Tok::Name) return false;
         if (t.kw == Kw::Else) return singleLineIf_;
         if (t.kw != Kw::End) return false;
-        Kw what = toks_[std::min(k + 1, toks_.size() - 1)].kw;
+        Kw what = tok(k + 1).kw;
         return what == Kw::Sub || what == Kw::Function || what == Kw::Property || what == Kw::Class ||
                what == Kw::If;
     }
@@ -322,9 +382,9 @@ private:
     void markStatement(const Token& t) {
         uint32_t pc = static_cast<uint32_t>(here());
         if (!P_->lines.empty() && P_->lines.back().pc == pc)
-            P_->lines.back() = {pc, t.line, t.column};
+            P_->lines.back() = {pc, t.offset};
         else
-            P_->lines.push_back({pc, t.line, t.column});
+            P_->lines.push_back({pc, t.offset});
     }
     int32_t constant(const Value& v) {
         P_->constants.push_back(v);
@@ -672,16 +732,15 @@ private:
         if (peek(2).kind == Tok::RParen) return false; // name(): a call, or the array itself
         size_t k = pos_ + 1;
         int parens = 0;
-        for (; k < toks_.size(); ++k) {
-            if (toks_[k].kind == Tok::LParen)
+        for (;; ++k) {
+            if (tok(k).kind == Tok::LParen)
                 ++parens;
-            else if (toks_[k].kind == Tok::RParen && --parens == 0)
+            else if (tok(k).kind == Tok::RParen && --parens == 0)
                 break;
-            else if (toks_[k].kind == Tok::Newline || toks_[k].kind == Tok::End)
+            else if (tok(k).kind == Tok::Newline || tok(k).kind == Tok::End)
                 return false;
         }
-        if (k + 1 >= toks_.size()) return false;
-        Tok after = toks_[k + 1].kind;
+        Tok after = tok(k + 1).kind;
         if (!(after == Tok::Comma || after == Tok::RParen || endsStatementAt(k + 1))) return false;
         size_t save = here();
         int saveDepth = depth_;
@@ -769,16 +828,16 @@ private:
     // without, it does when an operator or comma follows the parentheses (S(10 \ 2) + 1 passes 6).
     bool argumentsStart(const Pending& p) const {
         size_t k = pos_;
-        for (int depth = 0; k < toks_.size(); ++k) {
-            if (toks_[k].kind == Tok::LParen) {
+        for (int depth = 0;; ++k) {
+            if (tok(k).kind == Tok::LParen) {
                 ++depth;
-            } else if (toks_[k].kind == Tok::RParen) {
+            } else if (tok(k).kind == Tok::RParen) {
                 if (--depth == 0) break;
-            } else if (toks_[k].kind == Tok::Newline || toks_[k].kind == Tok::End) {
+            } else if (tok(k).kind == Tok::Newline || tok(k).kind == Tok::End) {
                 return cur().spaceBefore;
             }
         }
-        const Token& after = toks_[std::min(k + 1, toks_.size() - 1)];
+        const Token& after = tok(k + 1);
         if (cur().spaceBefore) return after.kind != Tok::Eq || p.kind != Pending::Var;
         switch (after.kind) {
         case Tok::Comma:
@@ -847,7 +906,7 @@ private:
 
     Pending chainHead() {
         Pending p;
-        const Token& t = cur();
+        const Token t = cur();
         if (t.kind == Tok::WithDot) {
             next();
             if (withSlots_.empty()) // an error when it runs, which On Error Resume Next can pass over
@@ -883,19 +942,19 @@ private:
     // to the name itself: (f)(x) calls f with x. calledOnly: only when arguments follow.
     bool parenthesisedName(size_t& name, bool calledOnly) const {
         size_t k = pos_, depth = 0;
-        while (toks_[k].kind == Tok::LParen) {
+        while (tok(k).kind == Tok::LParen) {
             ++k;
             ++depth;
         }
-        if (toks_[k].kind != Tok::Name || toks_[k].reserved) return false;
+        if (tok(k).kind != Tok::Name || tok(k).reserved) return false;
         name = k++;
         for (size_t d = 0; d < depth; ++d, ++k)
-            if (toks_[k].kind != Tok::RParen) return false;
-        return !calledOnly || toks_[k].kind == Tok::LParen;
+            if (tok(k).kind != Tok::RParen) return false;
+        return !calledOnly || tok(k).kind == Tok::LParen;
     }
     Pending parenthesisedHead(size_t name) {
         size_t depth = name - pos_;
-        pos_ = name;
+        seek(name);
         Pending p = resolve(nameText());
         for (size_t d = 0; d < depth; ++d)
             next();
@@ -1095,7 +1154,7 @@ private:
 
     void primary() {
         Nest guard(*this);
-        const Token& t = cur();
+        const Token t = cur();
         switch (t.kind) {
         case Tok::Integer:
         case Tok::Real:
@@ -1186,13 +1245,14 @@ private:
                 if (top) failStatementStart();
                 return;
             }
+            toks_->release(pos_); // no statement looks back
             statement();
             if (!endOfStatement()) fail(Error::ExpectedEndOfStatement);
         }
     }
 
     void statement() {
-        const Token& t = cur();
+        const Token t = cur();
         markStatement(t);
         if (t.kind == Tok::WithDot) {
             assignOrCall(false);
@@ -1305,7 +1365,7 @@ private:
     // Dim name[(bounds)], ...
     void dim(bool allowArrays) {
         do {
-            const Token& at = cur();
+            const Token at = cur();
             std::u16string_view n = nameText();
             std::vector<int32_t> bounds;
             bool isArray = false;
@@ -1381,7 +1441,7 @@ private:
     void redim() {
         bool preserve = acceptKw(Kw::Preserve);
         do {
-            const Token& at = cur();
+            const Token at = cur();
             std::u16string_view n = nameText();
             std::u16string key = lowerCase(n);
             Pending p;
@@ -1414,7 +1474,7 @@ private:
             neg = true;
         else
             accept(Tok::Plus);
-        const Token& t = cur();
+        const Token t = cur();
         Value v;
         switch (t.kind) {
         case Tok::Integer:
@@ -1469,7 +1529,7 @@ private:
     void constStatement(bool isPublic) {
         (void)isPublic;
         do {
-            const Token& at = cur();
+            const Token at = cur();
             std::u16string_view n = nameText();
             expect(Tok::Eq, Error::ExpectedEquals);
             Value v = literal();
@@ -1575,7 +1635,7 @@ private:
                 byRef = false;
             else
                 acceptKw(Kw::ByRef);
-            const Token& at = cur();
+            const Token at = cur();
             std::u16string_view n = nameText();
             if (accept(Tok::LParen)) expect(Tok::RParen, Error::ExpectedRParen);
             std::u16string key = lowerCase(n);
@@ -1615,10 +1675,10 @@ private:
     void predeclareDims() {
         int parens = 0;
         bool inDim = false, expectName = false;
-        for (size_t k = pos_; k + 1 < toks_.size(); ++k) {
-            const Token& t = toks_[k];
+        for (size_t k = pos_; tok(k).kind != Tok::End; ++k) {
+            const Token& t = tok(k);
             if (t.kind == Tok::Name && t.kw == Kw::End) {
-                Kw what = toks_[k + 1].kw;
+                Kw what = tok(k + 1).kw;
                 if (what == Kw::Sub || what == Kw::Function || what == Kw::Property) break;
             }
             if (t.kind == Tok::Newline || t.kind == Tok::Colon) {
@@ -1652,7 +1712,7 @@ private:
         if (mode_ != CompileMode::Program) fail(Error::SyntaxError);
         bool isFunction = isKw(Kw::Function);
         next();
-        const Token& at = cur();
+        const Token at = cur();
         std::u16string_view n = nameText();
         Procedure* p = beginProcedure(n, isFunction ? ProcKind::Function : ProcKind::Sub);
         p->isPublic = isPublic;
@@ -1694,7 +1754,7 @@ private:
             kind = ProcKind::PropertySet;
         else
             fail(Error::ExpectedLetSetGet);
-        const Token& at = cur();
+        const Token at = cur();
         std::u16string_view n = nameText();
         Procedure* p = beginProcedure(n, kind);
         p->isPublic = isPublic;
@@ -1729,7 +1789,7 @@ private:
     void classStatement() {
         if (!atGlobalLevel() || class_) fail(Error::SyntaxError);
         next();
-        const Token& at = cur();
+        const Token at = cur();
         std::u16string_view n = nameText();
         auto cls = std::make_unique<ClassInfo>();
         cls->name.assign(n);
@@ -1770,9 +1830,9 @@ private:
         if (p.kind != Pending::Var || cur().kind != Tok::LParen || selfResult(p.var)) return false;
         size_t k = pos_;
         int groups = 0;
-        while (toks_[k].kind == Tok::LParen) {
+        while (tok(k).kind == Tok::LParen) {
             for (int depth = 0;; ++k) {
-                Tok t = toks_[k].kind;
+                Tok t = tok(k).kind;
                 if (t == Tok::LParen)
                     ++depth;
                 else if (t == Tok::RParen && --depth == 0)
@@ -1783,7 +1843,7 @@ private:
             ++k;
             ++groups;
         }
-        if (groups < 2 || toks_[k].kind != Tok::Eq) return false;
+        if (groups < 2 || tok(k).kind != Tok::Eq) return false;
         std::vector<int> counts;
         int total = 0;
         while (accept(Tok::LParen)) {
@@ -1809,7 +1869,7 @@ private:
 
     // Either an assignment (lhs = expr) or a call statement.
     void assignOrCall(bool afterCall, bool afterLet = false) {
-        const Token& start = cur();
+        const Token start = cur();
         Pending p = chainHead();
         if (!afterCall && nestedAssignment(p, false)) return;
         // x = x & ... : append in place
@@ -1873,12 +1933,12 @@ private:
     // again, or (for anything but a plain local) they call something that might reach it.
     bool restMayObserve(const Pending& p, size_t from) const {
         bool local = P_->vars[size_t(p.var)].kind == VarKind::Local;
-        for (size_t k = from; k < toks_.size(); ++k) {
-            const Token& t = toks_[k];
+        for (size_t k = from;; ++k) {
+            const Token& t = tok(k);
             if (endsStatementAt(k)) break;
             if (t.kind == Tok::Name && equalsNoCase(t.text, p.text)) return true;
             if (!local && (t.kind == Tok::Dot || t.kind == Tok::WithDot ||
-                           (t.kind == Tok::Name && toks_[k + 1].kind == Tok::LParen &&
+                           (t.kind == Tok::Name && tok(k + 1).kind == Tok::LParen &&
                             builtinIndex(lowerCase(t.text)) < 0)))
                 return true;
         }
@@ -1893,8 +1953,8 @@ private:
         if (op != Tok::Plus && op != Tok::Minus) return false;
         if (restMayObserve(p, pos_ + 3)) return false;
         int parens = 0;
-        for (size_t k = pos_ + 3; k < toks_.size(); ++k) {
-            const Token& t = toks_[k];
+        for (size_t k = pos_ + 3;; ++k) {
+            const Token& t = tok(k);
             if (t.kind == Tok::LParen)
                 ++parens;
             else if (t.kind == Tok::RParen)
@@ -1939,8 +1999,8 @@ private:
             return false;
         if (restMayObserve(p, pos_ + 3)) return false;
         int parens = 0;
-        for (size_t k = pos_ + 3; k < toks_.size(); ++k) {
-            const Token& t = toks_[k];
+        for (size_t k = pos_ + 3;; ++k) {
+            const Token& t = tok(k);
             if (t.kind == Tok::LParen)
                 ++parens;
             else if (t.kind == Tok::RParen)
@@ -2012,7 +2072,7 @@ private:
     }
 
     void setStatement() {
-        const Token& start = cur();
+        const Token start = cur();
         Pending p = chainHead();
         if (nestedAssignment(p, true)) return;
         chainRest(p, false);
@@ -2102,7 +2162,7 @@ private:
 
     // The loop variable of For and For Each.
     int32_t loopVariable(bool& isLocal) {
-        const Token& at = cur();
+        const Token at = cur();
         std::u16string_view n = nameText();
         Pending p = resolve(n);
         if (p.kind != Pending::Var) failAt(Error::InvalidForVariable, at);
@@ -2360,13 +2420,16 @@ private:
         int depthProc = 0;
         std::u16string currentClass;
         bool statementStart = true;
-        for (size_t i = 0; i < toks_.size(); ++i) {
-            const Token& t = toks_[i];
+        TokenWindow toks(unit_->text, firstLine_, false); // names and keywords only
+        for (size_t i = 0;; ++i) {
+            const Token& t = toks[i];
+            if (t.kind == Tok::End) break;
             if (t.kind == Tok::Newline || t.kind == Tok::Colon) {
+                toks.release(i);
                 statementStart = true;
                 continue;
             }
-            auto word = [&](size_t k) -> const Token& { return toks_[std::min(k, toks_.size() - 1)]; };
+            auto word = [&](size_t k) -> const Token& { return toks[k]; };
             if (t.kind == Tok::Name && t.kw == Kw::End) { // also after a statement on the same line
                 Kw k = word(i + 1).kw;
                 if (k == Kw::Sub || k == Kw::Function || k == Kw::Property)
@@ -2421,8 +2484,8 @@ private:
                 if (word(n).kw == Kw::Preserve) ++n;
                 int parens = 0;
                 bool expectName = true;
-                for (; n < toks_.size(); ++n) {
-                    const Token& w = toks_[n];
+                for (;; ++n) {
+                    const Token& w = toks[n];
                     if (w.kind == Tok::Newline || w.kind == Tok::Colon || w.kind == Tok::End) break;
                     if (w.kind == Tok::LParen)
                         ++parens;
@@ -2451,8 +2514,9 @@ private:
     const Procedure* scope_;
     int firstLine_;
     std::shared_ptr<SourceUnit> unit_;
-    std::vector<Token> toks_;
+    mutable std::optional<TokenWindow> toks_;
     size_t pos_ = 0;
+    const Token* cur_ = nullptr;
     CompiledUnit out_;
     Procedure* P_ = nullptr;
     size_t fuseBarrier_ = 0; // the last position here() answered
@@ -2478,6 +2542,21 @@ private:
 
 } // namespace
 
+SourcePosition SourceUnit::position(uint32_t offset, int firstLine) const {
+    SourcePosition at{firstLine, 1};
+    size_t lineStart = 0;
+    size_t end = std::min<size_t>(offset, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        char16_t c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n') ++i;
+        ++at.line;
+        lineStart = i + 1;
+    }
+    at.column = int(end - lineStart) + 1;
+    return at;
+}
+
 std::u16string SourceUnit::lineText(int line, int firstLine) const {
     int n = line - firstLine;
     if (n < 0) return {};
@@ -2501,9 +2580,9 @@ int ClassInfo::find(std::u16string_view name) const {
     return it == index.end() ? -1 : it->second;
 }
 
-CompiledUnit compile(Machine& machine, std::u16string_view text, CompileMode mode, const Procedure* scope,
+CompiledUnit compile(Machine& machine, std::u16string text, CompileMode mode, const Procedure* scope,
                      int firstLine) {
-    return Compiler(machine, text, mode, scope, firstLine).run();
+    return Compiler(machine, std::move(text), mode, scope, firstLine).run();
 }
 
 } // namespace vbscript

@@ -34,7 +34,8 @@ struct CompiledUnit {
 // Compiles the text; raises a ScriptError with line, column and line text on a compile error.
 // scope: for Statements and Expression, the procedure whose frame the code runs in (its locals
 // become visible), or null for the global scope.
-CompiledUnit compile(Machine& machine, std::u16string_view text, CompileMode mode, const Procedure* scope,
+// The unit keeps the text for the line of a later error, so it is taken, not copied.
+CompiledUnit compile(Machine& machine, std::u16string text, CompileMode mode, const Procedure* scope,
                      int firstLine = 1);
 
 } // namespace vbscript

@@ -65,9 +65,9 @@ Engine* Engine::current() {
     return running;
 }
 
-void Engine::addCode(std::u16string_view code) {
+void Engine::addCode(std::u16string code) {
     Runner{*this, machine_->lastError}(
-        [&] { machine_->runProgram(compile(*machine_, code, CompileMode::Program, nullptr)); });
+        [&] { machine_->runProgram(compile(*machine_, std::move(code), CompileMode::Program, nullptr)); });
 }
 
 void Engine::addObject(std::u16string_view name, IDispatch* object, bool addMembers) {

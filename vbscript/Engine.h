@@ -60,7 +60,7 @@ public:
 
     // Compiles the code and runs its global statements. Procedures, classes and global variables stay
     // for later calls. Throws EngineError for a compile or run-time error.
-    void addCode(std::u16string_view code);
+    void addCode(std::u16string code);
 
     // Makes a host object visible under the name. With addMembers, the object's members can also be
     // called without the name (as the script control's AddObject allows); those names are looked up

@@ -36,340 +36,329 @@ bool isNameChar(char16_t c) {
     return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-class Lexer {
-public:
-    Lexer(std::u16string_view src, int firstLine) : s_(src), line_(firstLine) {}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-    std::vector<Token> run() {
-        while (true) {
-            bool space = skipBlanks();
-            if (i_ >= s_.size()) break;
-            Token t;
-            t.spaceBefore = space;
-            t.line = line_;
-            t.column = int(i_ - lineStart_) + 1;
-            char16_t c = s_[i_];
-            if (c == u'\'') {
-                skipComment();
-                continue;
-            }
-            if (c == u'\n' || c == u'\r') {
-                newline();
-                t.kind = Tok::Newline;
-                push(std::move(t));
-                continue;
-            }
-            if (isNameStart(c) || c == u'[') {
-                if (!name(t)) continue; // Rem comment
-            } else if ((c >= u'0' && c <= u'9') || (c == u'.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]))) {
-                number(t);
-            } else if (c == u'&' && i_ + 1 < s_.size() &&
-                       (foldCase(s_[i_ + 1]) == u'h' || foldCase(s_[i_ + 1]) == u'o') && i_ + 2 < s_.size() &&
-                       isHexDigit(s_[i_ + 2])) {
-                radix(t);
-            } else if (c == u'"') {
-                string(t);
-            } else if (c == u'#') {
-                date(t);
-            } else {
-                symbol(t);
-            }
-            push(std::move(t));
-        }
-        Token end;
-        end.kind = Tok::End;
-        end.line = line_;
-        end.column = int(i_ - lineStart_) + 1;
-        out_.push_back(std::move(end));
-        return std::move(out_);
-    }
-
-private:
-    static bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-    static bool isHexDigit(char16_t c) {
-        return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    }
-
-    [[noreturn]] void fail(Error e, int column) {
-        ScriptError err(static_cast<int32_t>(e), std::u16string(errorText(e)),
-                        std::u16string(kCompileSource));
-        err.line = line_;
-        err.column = column;
-        throw err;
-    }
-
-    void push(Token t) { out_.push_back(std::move(t)); }
-
-    bool atStatementStart() const {
-        if (out_.empty()) return true;
-        const Token& last = out_.back();
-        return last.kind == Tok::Newline || last.kind == Tok::Colon ||
-               (last.kind == Tok::Name && (last.kw == Kw::Then || last.kw == Kw::Else));
-    }
-
-    void newline() {
-        if (s_[i_] == u'\r' && i_ + 1 < s_.size() && s_[i_ + 1] == u'\n') ++i_;
-        ++i_;
-        ++line_;
-        lineStart_ = i_;
-    }
-
-    // Skips blanks and line continuations; answers whether anything was skipped.
-    bool skipBlanks() {
-        size_t start = i_;
-        continued_ = false;
-        while (i_ < s_.size()) {
-            char16_t c = s_[i_];
-            if (c == u' ' || c == u'\t' || c == 0xA0 || c == 0xFEFF || c == 0) {
-                ++i_;
-            } else if (c == u'_' && continuation()) {
-                continue;
-            } else {
-                break;
-            }
-        }
-        return i_ != start;
-    }
-
-    // A '_' followed by blanks and a line end joins the next line to this one.
-    bool continuation() {
-        size_t j = i_ + 1;
-        while (j < s_.size() && (s_[j] == u' ' || s_[j] == u'\t'))
-            ++j;
-        if (j < s_.size() && s_[j] != u'\r' && s_[j] != u'\n') return false;
-        i_ = j;
-        if (i_ < s_.size()) newline();
-        continued_ = true;
-        return true;
-    }
-
-    void skipComment() {
-        while (i_ < s_.size() && s_[i_] != u'\n' && s_[i_] != u'\r')
-            ++i_;
-    }
-
-    bool name(Token& t) {
-        size_t start = i_;
-        if (s_[i_] == u'[') {
-            ++i_;
-            while (i_ < s_.size() && s_[i_] != u']' && s_[i_] != u'\n' && s_[i_] != u'\r')
-                ++i_;
-            if (i_ >= s_.size() || s_[i_] != u']') fail(Error::ExpectedRBracket, t.column);
-            t.kind = Tok::Name;
-            t.text = s_.substr(start + 1, i_ - start - 1);
-            ++i_;
-            return true;
-        }
-        while (i_ < s_.size() && isNameChar(s_[i_]))
-            ++i_;
-        t.kind = Tok::Name;
-        t.text = s_.substr(start, i_ - start);
-        if (t.text.size() > 255) fail(Error::IdentifierTooLong, t.column);
-        if (const KeywordEntry* k = keyword(t.text)) {
-            // Rem starts a comment only where a statement may start: after other statements on the
-            // line it needs a colon (x = 1 : Rem ...), unlike the apostrophe.
-            if (k->kw == Kw::Rem && atStatementStart()) {
-                skipComment();
-                return false;
-            }
-            t.kw = k->kw;
-            t.reserved = k->reserved;
-        }
-        return true;
-    }
-
-    void number(Token& t) {
-        size_t start = i_;
-        while (i_ < s_.size() && isDigit(s_[i_]))
-            ++i_;
-        bool real = false;
-        if (i_ < s_.size() && s_[i_] == u'.') {
-            real = true;
-            ++i_;
-            while (i_ < s_.size() && isDigit(s_[i_]))
-                ++i_;
-        }
-        if (i_ < s_.size() && (s_[i_] == u'e' || s_[i_] == u'E')) {
-            size_t j = i_ + 1;
-            if (j < s_.size() && (s_[j] == u'+' || s_[j] == u'-')) ++j;
-            if (j < s_.size() && isDigit(s_[j])) {
-                real = true;
-                i_ = j;
-                while (i_ < s_.size() && isDigit(s_[i_]))
-                    ++i_;
-            } else {
-                fail(Error::InvalidNumber, t.column);
-            }
-        }
-        std::string ascii;
-        for (size_t k = start; k < i_; ++k)
-            ascii.push_back(char(s_[k]));
-        double d = std::strtod(ascii.c_str(), nullptr);
-        if (!std::isfinite(d)) fail(Error::InvalidNumber, t.column);
-        if (i_ < s_.size() && s_[i_] == u'#') // type suffixes of other dialects are not numbers here
-            fail(Error::InvalidCharacter, int(i_ - lineStart_) + 1);
-        if (!real && d <= 32767) {
-            t.kind = Tok::Integer;
-            t.value = Value::integer(int16_t(d));
-        } else if (!real && d <= 2147483647.0) {
-            t.kind = Tok::Integer;
-            t.value = Value::longValue(int32_t(d));
-        } else {
-            t.kind = Tok::Real;
-            t.value = Value::doubleValue(d);
-        }
-    }
-
-    void radix(Token& t) {
-        int base = foldCase(s_[i_ + 1]) == u'h' ? 16 : 8;
-        i_ += 2;
-        uint64_t v = 0;
-        size_t digits = 0;
-        while (i_ < s_.size() && isHexDigit(s_[i_])) {
-            char16_t c = foldCase(s_[i_]);
-            int d = isDigit(c) ? c - u'0' : c - u'a' + 10;
-            if (d >= base) fail(Error::SyntaxError, t.column);
-            v = v * base + d;
-            if (v > 0xFFFFFFFFull) fail(Error::InvalidNumber, t.column);
-            ++i_;
-            ++digits;
-        }
-        bool longSuffix = i_ < s_.size() && s_[i_] == u'&'; // an explicit Long: &H8000& is 32768
-        if (longSuffix) ++i_;
-        t.kind = Tok::Integer;
-        // Up to 16 bits, the literal is an Integer (so &HFFFF is -1); above, a Long.
-        if (!longSuffix && v <= 0xFFFF && (base == 16 ? digits <= 4 : v <= 0xFFFF))
-            t.value = Value::integer(int16_t(uint16_t(v)));
-        else
-            t.value = Value::longValue(int32_t(uint32_t(v)));
-    }
-
-    void string(Token& t) {
-        ++i_;
-        std::u16string text;
-        while (true) {
-            if (i_ >= s_.size() || s_[i_] == u'\n' || s_[i_] == u'\r')
-                fail(Error::UnterminatedString, t.column);
-            if (s_[i_] == u'"') {
-                if (i_ + 1 < s_.size() && s_[i_ + 1] == u'"') {
-                    text.push_back(u'"');
-                    i_ += 2;
-                    continue;
-                }
-                ++i_;
-                break;
-            }
-            text.push_back(s_[i_++]);
-        }
-        t.kind = Tok::String;
-        t.value = Value::string(text);
-    }
-
-    void date(Token& t) {
-        size_t start = ++i_;
-        while (i_ < s_.size() && s_[i_] != u'#' && s_[i_] != u'\n' && s_[i_] != u'\r')
-            ++i_;
-        if (i_ >= s_.size() || s_[i_] != u'#') fail(Error::SyntaxError, t.column);
-        double d;
-        if (!usTextToDate(s_.substr(start, i_ - start), d)) fail(Error::SyntaxError, t.column);
-        ++i_;
-        t.kind = Tok::Date;
-        t.value = Value::date(d);
-    }
-
-    void symbol(Token& t) {
-        char16_t c = s_[i_++];
-        char16_t n = i_ < s_.size() ? s_[i_] : 0;
-        switch (c) {
-        case u':':
-            t.kind = Tok::Colon;
-            return;
-        case u'(':
-            t.kind = Tok::LParen;
-            return;
-        case u')':
-            t.kind = Tok::RParen;
-            return;
-        case u',':
-            t.kind = Tok::Comma;
-            return;
-        case u'.': {
-            // A line continued by " _" after a call's ')' may go on with a member of its result.
-            bool member = !out_.empty() &&
-                          (out_.back().kind == Tok::Name || out_.back().kind == Tok::RParen) &&
-                          (!t.spaceBefore || (continued_ && out_.back().kind == Tok::RParen));
-            t.kind = member ? Tok::Dot : Tok::WithDot;
-            return;
-        }
-        case u'+':
-            t.kind = Tok::Plus;
-            return;
-        case u'-':
-            t.kind = Tok::Minus;
-            return;
-        case u'*':
-            t.kind = Tok::Star;
-            return;
-        case u'/':
-            t.kind = Tok::Slash;
-            return;
-        case u'\\':
-            t.kind = Tok::Backslash;
-            return;
-        case u'^':
-            t.kind = Tok::Caret;
-            return;
-        case u'&':
-            t.kind = Tok::Amp;
-            return;
-        case u'=':
-            // => and =< are accepted for >= and <=
-            if (n == u'>' || n == u'<') {
-                ++i_;
-                t.kind = n == u'>' ? Tok::Ge : Tok::Le;
-            } else {
-                t.kind = Tok::Eq;
-            }
-            return;
-        case u'<':
-            if (n == u'>') {
-                ++i_;
-                t.kind = Tok::Ne;
-            } else if (n == u'=') {
-                ++i_;
-                t.kind = Tok::Le;
-            } else {
-                t.kind = Tok::Lt;
-            }
-            return;
-        case u'>':
-            if (n == u'=') {
-                ++i_;
-                t.kind = Tok::Ge;
-            } else if (n == u'<') { // >< is <>
-                ++i_;
-                t.kind = Tok::Ne;
-            } else {
-                t.kind = Tok::Gt;
-            }
-            return;
-        default:
-            fail(Error::InvalidCharacter, t.column);
-        }
-    }
-
-    std::u16string_view s_;
-    size_t i_ = 0;
-    int line_;
-    size_t lineStart_ = 0;
-    bool continued_ = false; // the blanks before the current token hold a line continuation
-    std::vector<Token> out_;
-};
+bool isHexDigit(char16_t c) {
+    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
 
 } // namespace
 
-std::vector<Token> tokenize(std::u16string_view source, int firstLine) {
-    return Lexer(source, firstLine).run();
+void Lexer::next(Token& t) {
+    while (true) {
+        bool space = skipBlanks();
+        t.kw = Kw::None;
+        t.reserved = false;
+        t.text = {};
+        t.value = Value();
+        t.spaceBefore = space;
+        t.line = line_;
+        t.column = int(i_ - lineStart_) + 1;
+        t.offset = uint32_t(i_);
+        if (i_ >= s_.size()) {
+            t.kind = Tok::End;
+            return;
+        }
+        char16_t c = s_[i_];
+        if (c == u'\'') {
+            skipComment();
+            continue;
+        }
+        if (c == u'\n' || c == u'\r') {
+            newline();
+            t.kind = Tok::Newline;
+        } else if (isNameStart(c) || c == u'[') {
+            if (!name(t)) continue; // Rem comment
+        } else if (isDigit(c) || (c == u'.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]))) {
+            number(t);
+        } else if (c == u'&' && i_ + 1 < s_.size() &&
+                   (foldCase(s_[i_ + 1]) == u'h' || foldCase(s_[i_ + 1]) == u'o') && i_ + 2 < s_.size() &&
+                   isHexDigit(s_[i_ + 2])) {
+            radix(t);
+        } else if (c == u'"') {
+            string(t);
+        } else if (c == u'#') {
+            date(t);
+        } else {
+            symbol(t);
+        }
+        first_ = false;
+        lastKind_ = t.kind;
+        lastKw_ = t.kw;
+        return;
+    }
+}
+
+[[noreturn]] void Lexer::fail(Error e, int column) {
+    ScriptError err(static_cast<int32_t>(e), std::u16string(errorText(e)), std::u16string(kCompileSource));
+    err.line = line_;
+    err.column = column;
+    throw err;
+}
+
+bool Lexer::atStatementStart() const {
+    return first_ || lastKind_ == Tok::Newline || lastKind_ == Tok::Colon ||
+           (lastKind_ == Tok::Name && (lastKw_ == Kw::Then || lastKw_ == Kw::Else));
+}
+
+void Lexer::newline() {
+    if (s_[i_] == u'\r' && i_ + 1 < s_.size() && s_[i_ + 1] == u'\n') ++i_;
+    ++i_;
+    ++line_;
+    lineStart_ = i_;
+}
+
+// Skips blanks and line continuations; answers whether anything was skipped.
+bool Lexer::skipBlanks() {
+    size_t start = i_;
+    continued_ = false;
+    while (i_ < s_.size()) {
+        char16_t c = s_[i_];
+        if (c == u' ' || c == u'\t' || c == 0xA0 || c == 0xFEFF || c == 0) {
+            ++i_;
+        } else if (c == u'_' && continuation()) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return i_ != start;
+}
+
+// A '_' followed by blanks and a line end joins the next line to this one.
+bool Lexer::continuation() {
+    size_t j = i_ + 1;
+    while (j < s_.size() && (s_[j] == u' ' || s_[j] == u'\t'))
+        ++j;
+    if (j < s_.size() && s_[j] != u'\r' && s_[j] != u'\n') return false;
+    i_ = j;
+    if (i_ < s_.size()) newline();
+    continued_ = true;
+    return true;
+}
+
+void Lexer::skipComment() {
+    while (i_ < s_.size() && s_[i_] != u'\n' && s_[i_] != u'\r')
+        ++i_;
+}
+
+bool Lexer::name(Token& t) {
+    size_t start = i_;
+    if (s_[i_] == u'[') {
+        ++i_;
+        while (i_ < s_.size() && s_[i_] != u']' && s_[i_] != u'\n' && s_[i_] != u'\r')
+            ++i_;
+        if (i_ >= s_.size() || s_[i_] != u']') fail(Error::ExpectedRBracket, t.column);
+        t.kind = Tok::Name;
+        t.text = s_.substr(start + 1, i_ - start - 1);
+        ++i_;
+        return true;
+    }
+    while (i_ < s_.size() && isNameChar(s_[i_]))
+        ++i_;
+    t.kind = Tok::Name;
+    t.text = s_.substr(start, i_ - start);
+    if (t.text.size() > 255) fail(Error::IdentifierTooLong, t.column);
+    if (const KeywordEntry* k = keyword(t.text)) {
+        // Rem starts a comment only where a statement may start: after other statements on the
+        // line it needs a colon (x = 1 : Rem ...), unlike the apostrophe.
+        if (k->kw == Kw::Rem && atStatementStart()) {
+            skipComment();
+            return false;
+        }
+        t.kw = k->kw;
+        t.reserved = k->reserved;
+    }
+    return true;
+}
+
+void Lexer::number(Token& t) {
+    size_t start = i_;
+    while (i_ < s_.size() && isDigit(s_[i_]))
+        ++i_;
+    bool real = false;
+    if (i_ < s_.size() && s_[i_] == u'.') {
+        real = true;
+        ++i_;
+        while (i_ < s_.size() && isDigit(s_[i_]))
+            ++i_;
+    }
+    if (i_ < s_.size() && (s_[i_] == u'e' || s_[i_] == u'E')) {
+        size_t j = i_ + 1;
+        if (j < s_.size() && (s_[j] == u'+' || s_[j] == u'-')) ++j;
+        if (j < s_.size() && isDigit(s_[j])) {
+            real = true;
+            i_ = j;
+            while (i_ < s_.size() && isDigit(s_[i_]))
+                ++i_;
+        } else {
+            fail(Error::InvalidNumber, t.column);
+        }
+    }
+    // type suffixes of other dialects are not numbers here
+    bool suffix = i_ < s_.size() && s_[i_] == u'#';
+    size_t length = i_ - start;
+    if (!real && length <= 9) { // fits a 32-bit integer: no text-to-double conversion needed
+        if (suffix) fail(Error::InvalidCharacter, int(i_ - lineStart_) + 1);
+        int32_t v = 0;
+        for (size_t k = start; k < i_; ++k)
+            v = v * 10 + (s_[k] - u'0');
+        t.kind = Tok::Integer;
+        if (values_) t.value = v <= 32767 ? Value::integer(int16_t(v)) : Value::longValue(v);
+        return;
+    }
+    std::string ascii(length, '\0');
+    for (size_t k = 0; k < length; ++k)
+        ascii[k] = char(s_[start + k]);
+    double d = std::strtod(ascii.c_str(), nullptr);
+    if (!std::isfinite(d)) fail(Error::InvalidNumber, t.column);
+    if (suffix) fail(Error::InvalidCharacter, int(i_ - lineStart_) + 1);
+    if (!real && d <= 2147483647.0) {
+        t.kind = Tok::Integer;
+        if (values_) t.value = d <= 32767 ? Value::integer(int16_t(d)) : Value::longValue(int32_t(d));
+    } else {
+        t.kind = Tok::Real;
+        if (values_) t.value = Value::doubleValue(d);
+    }
+}
+
+void Lexer::radix(Token& t) {
+    int base = foldCase(s_[i_ + 1]) == u'h' ? 16 : 8;
+    i_ += 2;
+    uint64_t v = 0;
+    size_t digits = 0;
+    while (i_ < s_.size() && isHexDigit(s_[i_])) {
+        char16_t c = foldCase(s_[i_]);
+        int d = isDigit(c) ? c - u'0' : c - u'a' + 10;
+        if (d >= base) fail(Error::SyntaxError, t.column);
+        v = v * base + d;
+        if (v > 0xFFFFFFFFull) fail(Error::InvalidNumber, t.column);
+        ++i_;
+        ++digits;
+    }
+    bool longSuffix = i_ < s_.size() && s_[i_] == u'&'; // an explicit Long: &H8000& is 32768
+    if (longSuffix) ++i_;
+    t.kind = Tok::Integer;
+    // Up to 16 bits, the literal is an Integer (so &HFFFF is -1); above, a Long.
+    if (!longSuffix && v <= 0xFFFF && (base == 16 ? digits <= 4 : v <= 0xFFFF))
+        t.value = Value::integer(int16_t(uint16_t(v)));
+    else
+        t.value = Value::longValue(int32_t(uint32_t(v)));
+}
+
+void Lexer::string(Token& t) {
+    ++i_;
+    std::u16string text;
+    while (true) {
+        if (i_ >= s_.size() || s_[i_] == u'\n' || s_[i_] == u'\r') fail(Error::UnterminatedString, t.column);
+        if (s_[i_] == u'"') {
+            if (i_ + 1 < s_.size() && s_[i_ + 1] == u'"') {
+                text.push_back(u'"');
+                i_ += 2;
+                continue;
+            }
+            ++i_;
+            break;
+        }
+        if (values_) text.push_back(s_[i_]);
+        ++i_;
+    }
+    t.kind = Tok::String;
+    if (values_) t.value = Value::string(text);
+}
+
+void Lexer::date(Token& t) {
+    size_t start = ++i_;
+    while (i_ < s_.size() && s_[i_] != u'#' && s_[i_] != u'\n' && s_[i_] != u'\r')
+        ++i_;
+    if (i_ >= s_.size() || s_[i_] != u'#') fail(Error::SyntaxError, t.column);
+    double d;
+    if (!usTextToDate(s_.substr(start, i_ - start), d)) fail(Error::SyntaxError, t.column);
+    ++i_;
+    t.kind = Tok::Date;
+    t.value = Value::date(d);
+}
+
+void Lexer::symbol(Token& t) {
+    char16_t c = s_[i_++];
+    char16_t n = i_ < s_.size() ? s_[i_] : 0;
+    switch (c) {
+    case u':':
+        t.kind = Tok::Colon;
+        return;
+    case u'(':
+        t.kind = Tok::LParen;
+        return;
+    case u')':
+        t.kind = Tok::RParen;
+        return;
+    case u',':
+        t.kind = Tok::Comma;
+        return;
+    case u'.': {
+        // A line continued by " _" after a call's ')' may go on with a member of its result.
+        bool member = !first_ && (lastKind_ == Tok::Name || lastKind_ == Tok::RParen) &&
+                      (!t.spaceBefore || (continued_ && lastKind_ == Tok::RParen));
+        t.kind = member ? Tok::Dot : Tok::WithDot;
+        return;
+    }
+    case u'+':
+        t.kind = Tok::Plus;
+        return;
+    case u'-':
+        t.kind = Tok::Minus;
+        return;
+    case u'*':
+        t.kind = Tok::Star;
+        return;
+    case u'/':
+        t.kind = Tok::Slash;
+        return;
+    case u'\\':
+        t.kind = Tok::Backslash;
+        return;
+    case u'^':
+        t.kind = Tok::Caret;
+        return;
+    case u'&':
+        t.kind = Tok::Amp;
+        return;
+    case u'=':
+        // => and =< are accepted for >= and <=
+        if (n == u'>' || n == u'<') {
+            ++i_;
+            t.kind = n == u'>' ? Tok::Ge : Tok::Le;
+        } else {
+            t.kind = Tok::Eq;
+        }
+        return;
+    case u'<':
+        if (n == u'>') {
+            ++i_;
+            t.kind = Tok::Ne;
+        } else if (n == u'=') {
+            ++i_;
+            t.kind = Tok::Le;
+        } else {
+            t.kind = Tok::Lt;
+        }
+        return;
+    case u'>':
+        if (n == u'=') {
+            ++i_;
+            t.kind = Tok::Ge;
+        } else if (n == u'<') { // >< is <>
+            ++i_;
+            t.kind = Tok::Ne;
+        } else {
+            t.kind = Tok::Gt;
+        }
+        return;
+    default:
+        fail(Error::InvalidCharacter, t.column);
+    }
 }
 
 } // namespace vbscript

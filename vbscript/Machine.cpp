@@ -219,10 +219,11 @@ void Machine::locate(ScriptError& e, const Frame& f, const Instr* at) const {
         if (l.pc > pc) break;
         best = &l;
     }
-    if (!best) return;
-    e.line = best->line;
-    e.column = best->column;
-    if (p.unit) e.lineText = p.unit->lineText(best->line, p.firstLine);
+    if (!best || !p.unit) return;
+    SourcePosition where = p.unit->position(best->offset, p.firstLine);
+    e.line = where.line;
+    e.column = where.column;
+    e.lineText = p.unit->lineText(where.line, p.firstLine);
 }
 
 // ---- running
@@ -291,7 +292,7 @@ Value Machine::runDynamic(std::u16string_view text, CompileMode mode, bool globa
     const Procedure* scope = scopeFrame ? scopeFrame->proc : nullptr;
     if (mode == CompileMode::Statements && !scopeFrame) mode = CompileMode::Program;
     if (mode == CompileMode::Program && scopeFrame) mode = CompileMode::Statements;
-    CompiledUnit unit = compile(*this, text, mode, scope, 1);
+    CompiledUnit unit = compile(*this, std::u16string(text), mode, scope, 1);
     if (mode == CompileMode::Program) {
         runProgram(std::move(unit));
         return Value();

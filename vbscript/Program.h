@@ -123,10 +123,16 @@ struct VarRef {
     bool constant = false;
 };
 
+// Where a statement's code starts, and where its text starts in the unit; the line and column are
+// worked out from the text when an error needs them, so a long script keeps 8 bytes a statement.
 struct LineEntry {
     uint32_t pc;
-    int line;
-    int column;
+    uint32_t offset;
+};
+
+struct SourcePosition {
+    int line = 0;
+    int column = 0;
 };
 
 // Where Resume Next goes after an error in the header of a compound statement, code [from, to),
@@ -138,6 +144,8 @@ struct HeaderExit {
 struct SourceUnit {
     std::u16string text;
     std::u16string lineText(int line, int firstLine) const;
+    // Counts line breaks as the lexer does: CR LF, CR and LF each end a line.
+    SourcePosition position(uint32_t offset, int firstLine) const;
 };
 
 struct ClassInfo;

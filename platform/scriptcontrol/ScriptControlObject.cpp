@@ -419,7 +419,7 @@ HRESULT ScriptControlObject::Reset() {
 }
 
 HRESULT ScriptControlObject::AddCode(BSTR code) {
-    return RunScript([&] { engine_->addCode(BStrView(code)); });
+    return RunScript([&] { engine_->addCode(std::u16string(BStrView(code))); });
 }
 
 HRESULT ScriptControlObject::Eval(BSTR expression, VARIANT* result) {

@@ -70,11 +70,13 @@ bool readScript(const std::string& path, std::string& out, int& err) {
         return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd);
         err = EISDIR;
         return false;
     }
+    if (known && S_ISREG(st.st_mode)) out.reserve(size_t(st.st_size));
     char buf[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -187,14 +189,17 @@ int main(int argc, char** argv) {
         say(kUsage);
         return 1;
     }
-    std::string bytes;
-    int err = 0;
-    if (!readScript(options.script, bytes, err)) {
-        say("vbscript: cannot read the script " + options.script + ": " +
-            (err == EISDIR ? std::string("it is a folder") : std::string(std::strerror(err))) + "\n");
-        return 1;
+    std::u16string source;
+    { // the bytes go as soon as they are decoded: a long script is held once, as the engine's text
+        std::string bytes;
+        int err = 0;
+        if (!readScript(options.script, bytes, err)) {
+            say("vbscript: cannot read the script " + options.script + ": " +
+                (err == EISDIR ? std::string("it is a folder") : std::string(std::strerror(err))) + "\n");
+            return 1;
+        }
+        source = decode(bytes);
     }
-    std::u16string source = decode(bytes);
     skipInterpreterLine(source);
 
     objects::SetStandardWriteFailure([](int which, int e) { throw cli::OutputFailed{which, e}; });
@@ -241,7 +246,7 @@ int main(int argc, char** argv) {
             " seconds, its time limit\n");
     };
     try {
-        engine.addCode(source);
+        engine.addCode(std::move(source));
     } catch (const EngineError& e) {
         if (state.timedOut) {
             timeLimitMessage();
