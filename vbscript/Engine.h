@@ -97,6 +97,9 @@ public:
 
     // Whether MsgBox and InputBox may ask the host at all; when false they raise error 70.
     bool allowUI = true;
+    // Whether scripts may create the objects that reach the system (Scripting.FileSystemObject,
+    // WScript.Shell); when false CreateObject answers 429 for them. Off for untrusted scripts.
+    bool allowSystemAccess = true;
 
     // Drops every script, variable and named object (the state of a new Engine).
     void reset();

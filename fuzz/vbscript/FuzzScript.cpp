@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vbscript::Engine engine;
         int steps = 0;
         engine.interruptInterval = 16;
+        engine.allowSystemAccess = false; // the corpus deletes files and runs programs
         engine.interruptCheck = [&] { return ++steps > 1000; };
         engine.onMessageBox = [](const vbscript::MessageBoxRequest&) { return 6; };
         engine.onInputBox = [](const vbscript::InputBoxRequest& r, std::u16string& answer) {

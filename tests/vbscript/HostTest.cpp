@@ -317,6 +317,22 @@ TEST(Engine, InterruptStopsARunawayScript) {
     EXPECT_EQ(engine.lastError().number, 28);
 }
 
+// An engine for untrusted scripts keeps them away from files and programs; the collections stay.
+TEST(Engine, WithoutSystemAccessFilesAndProgramsCannotBeCreated) {
+    Engine engine;
+    engine.allowSystemAccess = false;
+    for (const char16_t* progId : {u"Scripting.FileSystemObject", u"WScript.Shell"}) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(progId, progId + std::char_traits<char16_t>::length(progId)));
+        EXPECT_THROW(engine.addCode(u"Set o = CreateObject(\"" + std::u16string(progId) + u"\")"),
+                     EngineError);
+        EXPECT_EQ(engine.lastError().number, 429);
+    }
+    EXPECT_NO_THROW(engine.addCode(u"Set o = CreateObject(\"System.Collections.ArrayList\") : o.Add 1"));
+    engine.allowSystemAccess = true;
+    EXPECT_NO_THROW(engine.addCode(u"Set o = CreateObject(\"Scripting.FileSystemObject\")"));
+}
+
 // The host's stop unwinds to the host whatever handlers the script has set up on the way, and the
 // next call from the host runs normally again.
 TEST(Engine, NoErrorHandlerHoldsTheStop) {

@@ -139,6 +139,11 @@ int32_t IndexArg(const Value& v) {
     return toLong(v);
 }
 
+// A collection holds no more elements than an array may.
+void RoomForOneMore(size_t count) {
+    if (count >= limits().maxArrayElements) raise(Error::OutOfMemory);
+}
+
 // ---- small shared pieces
 
 Value ToArrayValue(std::vector<Value> items) {
@@ -255,12 +260,14 @@ public:
             return items_[index(a[0])];
         case 1:
             ExpectArgs(a, 1);
+            RoomForOneMore(items_.size());
             items_.push_back(a[0].deref());
             return Value::longValue(int32_t(items_.size() - 1));
         case 2: {
             ExpectArgs(a, 2);
             int32_t i = IndexArg(a[0]);
             if (i < 0 || size_t(i) > items_.size()) OutOfRange(u"index");
+            RoomForOneMore(items_.size());
             items_.insert(items_.begin() + i, a[1].deref());
             return Value();
         }
@@ -338,14 +345,18 @@ public:
             ExpectArgs(a, 1);
             const Value& src = a[0].deref();
             if (src.isArray()) {
-                for (const Value& v : src.asArray()->items())
+                for (const Value& v : src.asArray()->items()) {
+                    RoomForOneMore(items_.size());
                     items_.push_back(v);
+                }
             } else if (src.isObject() && src.asObject()) {
                 auto e = src.asObject()->enumerate();
                 if (!e) raise(Error::NotACollection);
                 Value v;
-                while (e->next(v))
+                while (e->next(v)) {
+                    RoomForOneMore(items_.size());
                     items_.push_back(v);
+                }
             } else {
                 Throw(kArgumentNull, u"The collection to add cannot be null (parameter 'c')");
             }
@@ -400,6 +411,7 @@ public:
         switch (id) {
         case 1:
             ExpectArgs(a, 1);
+            RoomForOneMore(items_.size());
             items_.push_back(a[0].deref());
             return Value();
         case 2:
@@ -560,6 +572,7 @@ private:
             entries_[it->second].second = value;
             return;
         }
+        RoomForOneMore(entries_.size());
         entries_.emplace_back(key, value);
         index_.emplace(Key{key}, entries_.size() - 1);
     }
@@ -719,6 +732,7 @@ private:
             entries_[i].second = value;
             return;
         }
+        RoomForOneMore(entries_.size());
         entries_.insert(entries_.begin() + std::ptrdiff_t(i), {key, value});
     }
     size_t position(const Value& v) const {
@@ -949,13 +963,13 @@ public:
             ExpectArgs(a, 1, 255);
             std::vector<Value> args(a.begin() + 1, a.end());
             if (args.size() == 1 && args[0].deref().isArray()) args = args[0].deref().asArray()->items();
-            text_ += Format(TextOf(a[0]), args);
+            add(Format(TextOf(a[0]), args));
             return self();
         }
         case 3:
             ExpectArgs(a, 0, 1);
-            if (!a.empty()) text_ += TextOf(a[0]);
-            text_ += u"\r\n";
+            if (!a.empty()) add(TextOf(a[0]));
+            add(u"\r\n");
             return self();
         case 4: {
             ExpectArgs(a, 2, 3);
@@ -964,6 +978,9 @@ public:
             std::u16string piece = TextOf(a[1]);
             int32_t times = a.size() > 2 ? toLong(a[2]) : 1;
             if (times < 0) OutOfRange(u"count");
+            if (!piece.empty() && size_t(times) > limits().maxTextLength / piece.size())
+                raise(Error::OutOfStringSpace);
+            room(piece.size() * size_t(times));
             std::u16string all;
             for (int32_t k = 0; k < times; ++k)
                 all += piece;
@@ -985,6 +1002,7 @@ public:
             std::u16string_view zone = std::u16string_view(text_).substr(start, count);
             for (size_t i = 0; i < zone.size();) {
                 if (zone.substr(i).starts_with(from)) {
+                    if (out.size() + to.size() > limits().maxTextLength) raise(Error::OutOfStringSpace);
                     out += to;
                     i += from.size();
                 } else {
@@ -1035,10 +1053,20 @@ public:
 
 private:
     Value self() { return Value::object(this); }
+    // The builder's text stays within what a script's text may hold.
+    void room(size_t extra) const {
+        if (extra > limits().maxTextLength || text_.size() > limits().maxTextLength - extra)
+            raise(Error::OutOfStringSpace);
+    }
+    void add(std::u16string_view piece) {
+        room(piece.size());
+        text_ += piece;
+    }
     Value assign(DispId id, std::span<Value> a) {
         if (id == 8) {
             int32_t n = toLong(a.back());
             if (n < 0) OutOfRange(u"value");
+            if (size_t(n) > text_.size()) room(size_t(n) - text_.size());
             text_.resize(size_t(n), u'\0');
             return Value();
         }
@@ -1047,6 +1075,9 @@ private:
     }
     void repeat(const std::u16string& piece, int32_t times) {
         if (times < 0) OutOfRange(u"repeatCount");
+        if (!piece.empty() && size_t(times) > limits().maxTextLength / piece.size())
+            raise(Error::OutOfStringSpace);
+        room(piece.size() * size_t(times));
         for (int32_t k = 0; k < times; ++k)
             text_ += piece;
     }
