@@ -35,7 +35,8 @@ int defaultAnswer(int buttons) {
 
 namespace {
 
-// /name:value, /flag, /flag+ and /flag- are named; everything else is unnamed.
+// /name:value, /flag, /flag+ and /flag- are named; everything else is unnamed. A name holds no '/',
+// so that an absolute path (/tmp/data) stays an unnamed argument.
 struct Named {
     std::u16string name;
     Value value;
@@ -54,7 +55,7 @@ bool ParseNamed(const std::u16string& a, Named& out) {
     } else {
         out = {name, Value::string(u"")};
     }
-    return !out.name.empty();
+    return !out.name.empty() && out.name.find(u'/') == std::u16string::npos;
 }
 
 class NamedArguments final : public Object {

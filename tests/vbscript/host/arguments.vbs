@@ -5,7 +5,7 @@ Set named = args.Named
 WScript.Echo named.Count, named("out"), named.Item("OUT"), "[" & named("flag") & "]", named("on"), named("off"), TypeName(named("on"))
 WScript.Echo named.Exists("flag"), named.Exists("missing"), IsEmpty(named("missing"))
 For Each n In named : WScript.Echo "named", n : Next
-WScript.Echo args.Unnamed.Count, args.Unnamed(0), args.Unnamed(1), args.Named("out")
+WScript.Echo args.Unnamed.Count, args.Unnamed(0), args.Unnamed(1), args.Unnamed(2), args.Named("out")
 For Each u In args.Unnamed : WScript.Echo "unnamed", u : Next
 WScript.Echo WScript.ScriptName, WScript.Name, WScript.Version, WScript.Interactive, WScript.Timeout
 WScript.Echo Right(WScript.FullName, 9), WScript.Path <> "", IsNumeric(WScript.BuildVersion)
