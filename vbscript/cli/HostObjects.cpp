@@ -9,6 +9,7 @@
 #include "vbscript/objects/TextStream.h"
 
 #include <climits>
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -19,6 +20,29 @@ using objects::FindMember;
 using objects::Member;
 using objects::ReadOnly;
 using objects::ValuesEnumerator;
+
+namespace {
+
+// The last resort when the script blocks outside the engine (a read, a program it waits for) past
+// its time: the message, and the process ends.
+void OnAlarm(int) {
+    static const char msg[] = "vbscript: the script was stopped: its time limit ran out\n";
+    ssize_t ignored = ::write(2, msg, sizeof msg - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+} // namespace
+
+void armTimeLimit(int seconds) {
+    std::signal(SIGALRM, OnAlarm);
+    alarm(seconds > 0 ? unsigned(seconds) + 5 : 0); // the engine's own check comes first
+}
+
+std::string timeLimitMessage(int seconds) {
+    return "the script was stopped after " + std::to_string(seconds) +
+           (seconds == 1 ? " second" : " seconds") + ", its time limit";
+}
 
 bool HostState::pastDeadline() const {
     return timeoutSeconds > 0 &&
@@ -230,7 +254,7 @@ public:
             }
             objects::TextStream& out = objects::StandardStream(1);
             out.writeLine(line);
-            if (isatty(1)) out.flush();
+            out.flushIfShown();
             return Value();
         }
         case kQuit:
@@ -299,6 +323,7 @@ private:
             if (t < 0) raise(Error::InvalidCall);
             s_.timeoutSeconds = t;
             s_.started = std::chrono::steady_clock::now();
+            armTimeLimit(t);
             return Value();
         }
         default:

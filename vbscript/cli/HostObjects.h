@@ -42,6 +42,11 @@ struct HostState {
 
 ComPtr<IDispatch> makeWScript(HostState& state);
 
+// Ends the process a few seconds after the time limit in case the script is blocked where the
+// engine cannot stop it; 0 disarms.
+void armTimeLimit(int seconds);
+std::string timeLimitMessage(int seconds);
+
 // The answer a message box gives without a user: its default button.
 int defaultAnswer(int buttons);
 

@@ -8,7 +8,6 @@
 #include "vbscript/objects/TextStream.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -161,15 +160,6 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& problem) {
     return true;
 }
 
-// The last resort when the script blocks outside the engine (a read, a program it runs) past its
-// time: the buffered output is written as far as it goes and the process ends.
-void onAlarm(int) {
-    static const char msg[] = "vbscript: the script was stopped: its time limit ran out\n";
-    ssize_t ignored = ::write(2, msg, sizeof msg - 1);
-    (void)ignored;
-    _exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -232,18 +222,14 @@ int main(int argc, char** argv) {
         state.timedOut = true;
         return true;
     };
-    if (options.timeout > 0) {
-        std::signal(SIGALRM, onAlarm);
-        alarm(unsigned(options.timeout) + 5);
-    }
+    if (options.timeout > 0) cli::armTimeLimit(options.timeout);
 
     ComPtr<IDispatch> wscript = cli::makeWScript(state);
     engine.addObject(u"WScript", wscript.get(), false);
     int code = 0;
     bool outputBroken = false;
     auto timeLimitMessage = [&] {
-        say(options.script + ": the script was stopped after " + std::to_string(state.timeoutSeconds) +
-            " seconds, its time limit\n");
+        say(options.script + ": " + cli::timeLimitMessage(state.timeoutSeconds) + "\n");
     };
     try {
         engine.addCode(std::move(source));

@@ -277,6 +277,11 @@ void TextStream::flush() {
     raw_.clear();
 }
 
+void TextStream::flushIfShown() {
+    if (shown_ < 0) shown_ = standard == 2 || (standard == 1 && isatty(fd_));
+    if (shown_) flush();
+}
+
 void TextStream::close() {
     if (closed_) return;
     flush();
@@ -330,12 +335,12 @@ Value TextStream::invoke(DispId id, Invoke kind, std::span<Value> a) {
     case kWrite:
         ExpectArgs(a, 1);
         write(toString(a[0]));
-        if (standard > 0 && isatty(fd_)) flush();
+        flushIfShown();
         return Value();
     case kWriteLine:
         ExpectArgs(a, 0, 1);
         writeLine(a.empty() ? std::u16string() : toString(a[0]));
-        if (standard > 0 && isatty(fd_)) flush();
+        flushIfShown();
         return Value();
     case kWriteBlankLines: {
         ExpectArgs(a, 1);
@@ -344,7 +349,7 @@ Value TextStream::invoke(DispId id, Invoke kind, std::span<Value> a) {
         if (n < 0) raise(Error::InvalidCall);
         for (int32_t i = 0; i < n; ++i)
             write(newline_);
-        if (standard > 0 && isatty(fd_)) flush();
+        flushIfShown();
         return Value();
     }
     case kAtEndOfStream:

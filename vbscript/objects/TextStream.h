@@ -28,6 +28,8 @@ public:
     bool readLine(std::u16string& line); // false at the end
     void flush();                        // raises (or calls the failure handler) when the write fails
     void close();
+    // Standard error, and standard output on a terminal, show what was written at once.
+    void flushIfShown();
 
     // Which standard stream this is (0, 1, 2), or -1 for a file.
     int standard = -1;
@@ -51,6 +53,7 @@ private:
     bool closed_ = false;
     bool started_ = false; // the byte-order mark has been looked for
     bool ended_ = false;   // the input has no more bytes
+    int shown_ = -1;       // flushIfShown's answer, found on first use (-1: not yet)
     std::u16string newline_;
     std::u16string buffer_; // decoded input from pos_ on
     size_t pos_ = 0;
