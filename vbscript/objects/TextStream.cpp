@@ -6,6 +6,8 @@
 #include "vbscript/objects/Support.h"
 
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vbscript::objects {
@@ -60,7 +62,31 @@ size_t CompleteUtf8(std::string_view s) {
     return n;
 }
 
+// Writing to a pipe nobody reads any more (a child that ended, "| head") must fail as a write, with
+// EPIPE, not end the process: SIGPIPE is held back during the write and a pending one taken away.
+class HoldBrokenPipe {
+public:
+    HoldBrokenPipe() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~HoldBrokenPipe() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGPIPE) && !sigismember(&old_, SIGPIPE)) {
+            timespec none{0, 0};
+            sigtimedwait(&pipe_, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+
+private:
+    sigset_t pipe_, old_;
+};
+
 bool WriteAll(int fd, const char* data, size_t size, int& err) {
+    HoldBrokenPipe hold;
     while (size > 0) {
         ssize_t w = ::write(fd, data, size);
         if (w < 0) {

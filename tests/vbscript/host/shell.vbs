@@ -54,3 +54,9 @@ sh.CreateShortcut "x.lnk" : WScript.Echo Err.Number, Err.Description : Err.Clear
 sh.LogEvent 0, "x" : WScript.Echo Err.Number, Err.Description : Err.Clear
 x = sh.Environment("NOSUCHKIND") : WScript.Echo "kind", Err.Number : Err.Clear
 sh.CurrentDirectory = "no/such/folder" : WScript.Echo "cd", Err.Number : Err.Clear
+' writing to a program that has ended fails as a write instead of ending the script
+Set e = sh.Exec("true")
+Do While e.Status = 0 : WScript.Sleep 10 : Loop
+For i = 1 To 2000 : e.StdIn.WriteLine String(100, "x") : Next
+e.StdIn.Close
+WScript.Echo "ended reader", Err.Number
