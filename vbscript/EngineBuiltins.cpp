@@ -184,6 +184,16 @@ Value fnCreateObject(Context& c, std::span<Value> a) {
     raise(Error::CantCreateObject, name);
 }
 
+// GetObject(, class) or GetObject("", class) makes a new object of the class, as no instance is
+// running to be handed over; a file or moniker (winmgmts:, a document) names nothing here (432).
+Value fnGetObject(Context& c, std::span<Value> a) {
+    std::u16string path = textArg(a, 0);
+    if (!path.empty()) raise(Error::AutomationNameNotFound, path);
+    if (!hasArg(a, 1)) raise(Error::AutomationNameNotFound);
+    std::vector<Value> name{a[1]};
+    return fnCreateObject(c, name);
+}
+
 Value fnErr(Context& c, std::span<Value>) {
     return machineOf(c).errValue();
 }
@@ -203,6 +213,7 @@ const Builtin kEngineBuiltins[] = {
     {u"MsgBox", 1, 5, fnMsgBox},
     {u"InputBox", 1, 7, fnInputBox},
     {u"CreateObject", 1, 2, fnCreateObject},
+    {u"GetObject", 0, 2, fnGetObject},
     {u"Err", 0, 0, fnErr},
 };
 

@@ -15,7 +15,10 @@ Set d = WScript.GetObject("", "Scripting.Dictionary") : WScript.Echo TypeName(d)
 On Error Resume Next
 Set x = WScript.CreateObject("No.Such.Class") : WScript.Echo "CreateObject", Err.Number : Err.Clear
 Set x = WScript.GetObject("winmgmts:") : WScript.Echo "GetObject", Err.Number : Err.Clear
-x = args(6) : WScript.Echo "index", Err.Number : Err.Clear
+x = args(7) : WScript.Echo "index", Err.Number : Err.Clear
+Set x = GetObject(, "Scripting.Dictionary") : WScript.Echo "global GetObject", TypeName(x), Err.Number
+Set x = GetObject("winmgmts:\\.\root\cimv2") : WScript.Echo "moniker", Err.Number : Err.Clear
+Set x = GetObject(, "No.Such.Class") : WScript.Echo "class", Err.Number : Err.Clear
 On Error GoTo 0
 t = Timer : WScript.Sleep 50 : WScript.Echo Timer - t >= 0.04
 WScript.StdOut.Write "col" : WScript.Echo WScript.StdOut.Column
