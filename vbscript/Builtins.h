@@ -43,6 +43,7 @@ struct Builtin {
     uint8_t minArgs;
     uint8_t maxArgs;
     BuiltinFunction function;
+    bool resultRequired = false; // the conversions: called as a statement, error 458
 };
 
 struct ProgId {

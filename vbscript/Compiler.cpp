@@ -1106,14 +1106,15 @@ private:
         if (cur().kind == Tok::Minus) {
             Nest guard(*this);
             next();
-            // A negative literal folds, so that -32768 stays an Integer.
+            // A negative literal folds to what negating it gives: -32768 is the Long that 32768 is,
+            // and -&H8000 the Long 32768.
             if ((cur().kind == Tok::Integer || cur().kind == Tok::Real) && peek().kind != Tok::Caret) {
                 Value v = cur().value;
                 next();
-                if (v.type() == Type::Integer)
+                if (v.type() == Type::Integer && v.asInteger() == -32768)
+                    pushValue(Value::longValue(32768));
+                else if (v.type() == Type::Integer)
                     pushValue(Value::integer(int16_t(-v.asInteger())));
-                else if (v.type() == Type::Long && v.asLong() == 32768)
-                    pushValue(Value::integer(-32768));
                 else if (v.type() == Type::Long)
                     pushValue(Value::longValue(-v.asLong()));
                 else

@@ -15,6 +15,7 @@ std::unordered_map<std::u16string, Value> makeConstants() {
     auto i = [&](const char16_t* name, int32_t v) {
         t[lowerCase(name)] = (v >= -32768 && v <= 32767) ? Value::integer(int16_t(v)) : Value::longValue(v);
     };
+    auto l = [&](const char16_t* name, int32_t v) { t[lowerCase(name)] = Value::longValue(v); };
     s(u"vbCrLf", u"\r\n");
     s(u"vbCr", u"\r");
     s(u"vbLf", u"\n");
@@ -63,7 +64,7 @@ std::unordered_map<std::u16string, Value> makeConstants() {
     i(u"vbDefaultButton4", 768);
     i(u"vbApplicationModal", 0);
     i(u"vbSystemModal", 4096);
-    i(u"vbMsgBoxHelpButton", 16384);
+    l(u"vbMsgBoxHelpButton", 16384);
     i(u"vbMsgBoxSetForeground", 65536);
     i(u"vbMsgBoxRight", 524288);
     i(u"vbMsgBoxRtlReading", 1048576);
@@ -99,15 +100,15 @@ std::unordered_map<std::u16string, Value> makeConstants() {
     i(u"vbTristateFalse", 0);
     i(u"vbTristateUseDefault", -2);
     i(u"vbObjectError", int32_t(0x80040000u));
-    // Colours
-    i(u"vbBlack", 0x000000);
-    i(u"vbRed", 0x0000FF);
-    i(u"vbGreen", 0x00FF00);
-    i(u"vbYellow", 0x00FFFF);
-    i(u"vbBlue", 0xFF0000);
-    i(u"vbMagenta", 0xFF00FF);
-    i(u"vbCyan", 0xFFFF00);
-    i(u"vbWhite", 0xFFFFFF);
+    // Colours, Longs whatever their value
+    l(u"vbBlack", 0x000000);
+    l(u"vbRed", 0x0000FF);
+    l(u"vbGreen", 0x00FF00);
+    l(u"vbYellow", 0x00FFFF);
+    l(u"vbBlue", 0xFF0000);
+    l(u"vbMagenta", 0xFF00FF);
+    l(u"vbCyan", 0xFFFF00);
+    l(u"vbWhite", 0xFFFFFF);
     return t;
 }
 

@@ -140,8 +140,11 @@ Value fnArray(Context&, std::span<Value> a) {
 }
 
 Value bound(std::span<Value> a, bool upper) {
-    if (!a[0].isArray()) raise(Error::TypeMismatch);
-    Array* arr = a[0].asArray();
+    if (a[0].isNothing()) raise(Error::ObjectNotSet);
+    // an object's default member: 438 without one, 450 when it needs an argument
+    Value v = a[0].isObject() ? defaultValue(a[0]) : a[0];
+    if (!v.isArray()) raise(Error::TypeMismatch);
+    Array* arr = v.asArray();
     int32_t dim = a.size() > 1 && hasArg(a, 1) ? toLong(a[1]) : 1;
     if (dim < 1 || size_t(dim) > arr->rank()) raise(Error::SubscriptOutOfRange);
     return Value::longValue(upper ? arr->ubound(size_t(dim - 1)) : arr->lbound(size_t(dim - 1)));
@@ -242,6 +245,10 @@ const Tables& tables() {
 #endif
         for (size_t i = 0; i < t.functions.size(); ++i)
             t.index.emplace(lowerCase(t.functions[i].name), int32_t(i)); // first entry wins
+        for (std::u16string_view name :
+             {u"cbool", u"cbyte", u"ccur", u"cdate", u"cdbl", u"cint", u"clng", u"csng", u"cstr"})
+            if (auto it = t.index.find(std::u16string(name)); it != t.index.end())
+                t.functions[size_t(it->second)].resultRequired = true;
         return t;
     }();
     return t;

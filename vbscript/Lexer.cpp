@@ -228,7 +228,6 @@ void Lexer::radix(Token& t) {
     int base = foldCase(s_[i_ + 1]) == u'h' ? 16 : 8;
     i_ += 2;
     uint64_t v = 0;
-    size_t digits = 0;
     while (i_ < s_.size() && isHexDigit(s_[i_])) {
         char16_t c = foldCase(s_[i_]);
         int d = isDigit(c) ? c - u'0' : c - u'a' + 10;
@@ -236,16 +235,17 @@ void Lexer::radix(Token& t) {
         v = v * base + d;
         if (v > 0xFFFFFFFFull) fail(Error::InvalidNumber, t.column);
         ++i_;
-        ++digits;
     }
-    bool longSuffix = i_ < s_.size() && s_[i_] == u'&'; // an explicit Long: &H8000& is 32768
+    bool longSuffix = i_ < s_.size() && s_[i_] == u'&'; // 32 bits wide: &H8000& is 32768
     if (longSuffix) ++i_;
     t.kind = Tok::Integer;
-    // Up to 16 bits, the literal is an Integer (so &HFFFF is -1); above, a Long.
-    if (!longSuffix && v <= 0xFFFF && (base == 16 ? digits <= 4 : v <= 0xFFFF))
-        t.value = Value::integer(int16_t(uint16_t(v)));
+    // Without the suffix, up to 16 bits are an Integer's bits (so &HFFFF is -1). Either way the
+    // value then decides the type: &H10& is the Integer 16, &H8000& the Long 32768.
+    int32_t value = !longSuffix && v <= 0xFFFF ? int16_t(uint16_t(v)) : int32_t(uint32_t(v));
+    if (value >= -32768 && value <= 32767)
+        t.value = Value::integer(int16_t(value));
     else
-        t.value = Value::longValue(int32_t(uint32_t(v)));
+        t.value = Value::longValue(value);
 }
 
 void Lexer::string(Token& t) {

@@ -159,7 +159,8 @@ bool isNullish(const Value& v) {
     return v.type() == Type::Null;
 }
 
-// Logical operators: Boolean with Boolean stays Boolean; anything else works bitwise.
+// Logical operators: Boolean with Boolean stays Boolean; anything else works bitwise, in an Integer
+// when both are Integers or Booleans and in a Long otherwise (Empty and Byte operands included).
 Value logical(Op op, const Value& a, const Value& b) {
     bool an = isNullish(a), bn = isNullish(b);
     bool bools = (a.type() == Type::Boolean || an) && (b.type() == Type::Boolean || bn);
@@ -169,6 +170,7 @@ Value logical(Op op, const Value& a, const Value& b) {
             if (equalsNoCase(v.asString(), u"true")) return -1;
             if (equalsNoCase(v.asString(), u"false")) return 0;
         }
+        if (v.isEmpty() || v.type() == Type::Byte) wide = true;
         return integerOperand(v, wide);
     };
     auto make = [&](int64_t r) -> Value {
@@ -439,12 +441,6 @@ void unaryOp(Op op, Value& v) {
         switch (x.type()) {
         case Type::Boolean:
             v = Value::boolean(!x.asBool());
-            return;
-        case Type::Empty:
-            v = Value::integer(-1);
-            return;
-        case Type::Byte:
-            v = Value::byte(uint8_t(~x.asByte()));
             return;
         case Type::Integer:
             v = Value::integer(int16_t(~x.asInteger()));

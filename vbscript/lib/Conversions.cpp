@@ -84,6 +84,7 @@ Value CSng(Context&, std::span<Value> args) {
 }
 
 Value CByte(Context&, std::span<Value> args) {
+    if (args[0].deref().type() == Type::Boolean) return Value::byte(args[0].deref().asBool() ? 255 : 0);
     double d = std::nearbyint(toDouble(args[0])); // the default rounding mode: ties to even
     if (!(d >= 0 && d <= 255)) raise(Error::Overflow);
     return Value::byte(static_cast<uint8_t>(d));
@@ -116,8 +117,17 @@ Value IsNull(Context&, std::span<Value> args) {
     return Value::boolean(args[0].deref().isNull());
 }
 
-Value IsNumeric(Context&, std::span<Value> args) {
+Value IsNumeric(Context& c, std::span<Value> args) {
     const Value& v = args[0].deref();
+    if (v.isObject() && v.asObject()) { // by what its default member holds
+        Value held;
+        try {
+            held = defaultValue(v);
+        } catch (const ScriptError&) {
+            return Value::boolean(false);
+        }
+        return IsNumeric(c, std::span<Value>(&held, 1));
+    }
     switch (v.type()) {
     case Type::Empty:
     case Type::Boolean:

@@ -81,14 +81,24 @@ Value TimeSerial(Context&, std::span<Value> args) {
     return Value::date(*serial);
 }
 
+namespace {
+
+// DateValue and TimeValue read a date or a text: Null raises 94 and a number 13.
+double DateOrTextArg(const Value& argument) {
+    const Value& v = argument.deref();
+    if (v.isNull()) raise(Error::InvalidUseOfNull);
+    if (v.isNumeric()) raise(Error::TypeMismatch);
+    return DateArg(v);
+}
+
+} // namespace
+
 Value DateValue(Context&, std::span<Value> args) {
-    if (IsNullValue(args[0])) return Value::null();
-    return Value::date(static_cast<double>(SerialDay(DateArg(args[0]))));
+    return Value::date(static_cast<double>(SerialDay(DateOrTextArg(args[0]))));
 }
 
 Value TimeValue(Context&, std::span<Value> args) {
-    if (IsNullValue(args[0])) return Value::null();
-    return Value::date(SerialSecondOfDay(DateArg(args[0])) / 86400.0);
+    return Value::date(SerialSecondOfDay(DateOrTextArg(args[0])) / 86400.0);
 }
 
 // DateAdd(interval, number, date): a fractional number rounds to a whole one.

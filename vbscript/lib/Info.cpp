@@ -52,7 +52,8 @@ Value GetLocale(Context&, std::span<Value>) {
 }
 
 // SetLocale([lcid]): an LCID, a language tag ("en-us") or nothing (0, "") for the process's own;
-// answers the LCID that was in force.
+// answers the LCID that was in force. An identifier we do not know, or whose locale this machine
+// does not have, raises 447.
 Value SetLocale(Context&, std::span<Value> args) {
     uint32_t previous = CurrentRegional().lcid;
     uint32_t lcid = 0;
@@ -67,15 +68,15 @@ Value SetLocale(Context&, std::span<Value> args) {
                 lcid = static_cast<uint32_t>(number); // an LCID written as text
             } else if (!tag.empty()) {
                 lcid = LcidFromTag(tag);
-                if (lcid == 0) InvalidArgument();
+                if (lcid == 0) raise(Error::LocaleNotSupported);
             }
         } else {
             int32_t n = toLong(v);
-            if (n < 0) InvalidArgument();
+            if (n < 0) raise(Error::LocaleNotSupported);
             lcid = static_cast<uint32_t>(n);
         }
     }
-    if (!SelectLocale(lcid)) InvalidArgument();
+    if (!SelectLocale(lcid)) raise(Error::LocaleNotSupported);
     PublishRegional();
     return Value::longValue(static_cast<int32_t>(previous));
 }

@@ -23,7 +23,6 @@ Value Truncate(const Value& argument, bool floor) {
     case Type::Empty:
         return Value::integer(0);
     case Type::Boolean:
-        return Value::integer(v.asInteger());
     case Type::Byte:
     case Type::Integer:
     case Type::Long:
@@ -139,7 +138,6 @@ Value Round(Context&, std::span<Value> args) {
     case Type::Empty:
         return Value::integer(0);
     case Type::Boolean:
-        return Value::integer(v.asInteger());
     case Type::Byte:
     case Type::Integer:
     case Type::Long:

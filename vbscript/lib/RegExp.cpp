@@ -164,7 +164,11 @@ public:
             ExpectArgs(args, 2);
             TextArg textArg(args[0]);
             std::u16string_view text = textArg.required();
-            TextArg withArg(args[1]);
+            // the replacement reaches the object as a Variant changed to text: True is "-1"
+            const Value& replacement = args[1].deref();
+            Value number = replacement.type() == Type::Boolean ? Value::integer(replacement.asBool() ? -1 : 0)
+                                                               : replacement;
+            TextArg withArg(number);
             std::u16string_view with = withArg.required();
             return Value::string(compiled().replace(text, with, global_));
         }

@@ -185,10 +185,10 @@ Value Space(Context&, std::span<Value> args) {
 
 // String(number, character): the character as text (its first character) or as an ANSI code.
 Value StringOf(Context&, std::span<Value> args) {
+    const Value& c = args[1].deref();
+    if (IsNullValue(args[0]) || c.isNull()) return Value::null();
     int32_t n = Count(args, 0);
     if (static_cast<size_t>(n) > kMaxText) raise(Error::OutOfStringSpace);
-    const Value& c = args[1].deref();
-    if (c.isNull()) return Value::null();
     char16_t ch;
     if (c.isString()) {
         if (c.asString().empty()) InvalidArgument();
@@ -256,12 +256,15 @@ Value Split(Context&, std::span<Value> args) {
 }
 
 Value Join(Context&, std::span<Value> args) {
-    const Array& list = OneDimensional(args[0]);
+    // an object joins what its default member holds (438 when it has none)
+    Value source = args[0].deref().isObject() ? defaultValue(args[0]) : args[0];
+    const Array& list = OneDimensional(source);
     std::u16string delimiter = hasArg(args, 1) ? toString(args[1]) : std::u16string(u" ");
     std::u16string out, item;
     for (size_t i = 0; i < list.items().size(); ++i) {
         if (i > 0) out += delimiter;
-        if (tryToString(list.items()[i], item)) out += item;
+        if (!tryToString(list.items()[i], item)) raise(Error::TypeMismatch); // a Null element
+        out += item;
     }
     return StringValue(out);
 }
@@ -299,16 +302,12 @@ Value Filter(Context&, std::span<Value> args) {
 
 Value Escape(Context&, std::span<Value> args) {
     TextArg sArg(args[0]);
-    if (sArg.isNull()) return Value::null();
-    std::u16string_view s = sArg.view();
-    return StringValue(EscapeText(s));
+    return StringValue(EscapeText(sArg.required()));
 }
 
 Value Unescape(Context&, std::span<Value> args) {
     TextArg sArg(args[0]);
-    if (sArg.isNull()) return Value::null();
-    std::u16string_view s = sArg.view();
-    return StringValue(UnescapeText(s));
+    return StringValue(UnescapeText(sArg.required()));
 }
 
 } // namespace vbscript::lib

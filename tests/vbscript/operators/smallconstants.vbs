@@ -13,7 +13,7 @@ g = True : g = g + 1 : Show "global Boolean", g
 g = CByte(255) : g = g + 1 : Show "global Byte", g
 g = 5 : g = g - 40000 : Show "global Long constant", g
 Sub Locals()
-  Dim k : k = -32768 : k = k - 1 : Show "local Integer overflow", k
+  Dim k : k = CInt(-32768) : k = k - 1 : Show "local Integer overflow", k
   k = "x" : k = k & "y" : Show "local text", k
   Dim i, j : i = 7 : j = 8 : i = i + j : Show "local plus local", i
   i = 2147483647 : j = 1 : i = i + j : Show "local Long overflow", i
@@ -62,7 +62,7 @@ n = 10 : Do Until n <= -3 : n = n - 4 : Loop : Show "do until", n
 n = 0 : While n <> 7 : n = n + 1 : Wend : Show "while", n
 
 ' a variable plus or minus a constant, as a value
-For Each v In Array(1, 32767, -32768, 2147483647, 1.5, "4", Empty, Null, True, CByte(3))
+For Each v In Array(1, 32767, CInt(-32768), 2147483647, 1.5, "4", Empty, Null, True, CByte(3))
   g = v : WScript.Echo TypeName(g + 1), g + 1, g - 1, g - 70000, TypeName(g - 70000)
 Next
 Function Seven() : Seven = 7 : End Function
