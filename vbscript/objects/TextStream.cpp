@@ -213,9 +213,10 @@ bool TextStream::readLine(std::u16string& line) {
         while (j < end && data[j] != u'\n' && data[j] != u'\r')
             ++j;
         if (j < end) {
-            if (data[j] == u'\r' && j + 1 == end && !ended_) { // is an LF next?
+            if (data[j] == u'\r' && j + 1 == end && !ended_) { // is an LF next? (fill may move the text)
                 scanned = j - pos_;
-                if (fill()) continue;
+                fill();
+                continue;
             }
             line.assign(buffer_, pos_, j - pos_);
             size_t skip = (buffer_[j] == u'\r' && j + 1 < buffer_.size() && buffer_[j + 1] == u'\n') ? 2 : 1;

@@ -36,5 +36,8 @@ WScript.Echo fso.GetFile("bom.txt").Size, fso.OpenTextFile("bom.txt").ReadAll, f
 fso.CreateTextFile("empty.txt").Close
 Set t = fso.OpenTextFile("empty.txt") : WScript.Echo t.AtEndOfStream, t.AtEndOfLine
 Set t = fso.OpenTextFile("created.txt", 1, True) : WScript.Echo t.AtEndOfStream, fso.FileExists("created.txt")
+' a CR that ends the file and a read block, after a line longer than a block
+Set t = fso.CreateTextFile("blocks.txt") : t.Write String(100000, "a") & vbLf & String(31070, "b") & vbCr : t.Close
+Set t = fso.OpenTextFile("blocks.txt") : WScript.Echo Len(t.ReadLine), Len(t.ReadLine), t.AtEndOfStream, t.Line
 ' a stream over standard output
 Set o = fso.GetStandardStream(1) : o.Write "std" : o.WriteLine "out"
