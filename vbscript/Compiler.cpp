@@ -10,6 +10,7 @@
 #include "vbscript/Operators.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -163,7 +164,12 @@ public:
 private:
     // ---- tokens
 
-    const Token& cur() const { return *cur_; } // the window keeps it in place until it is passed
+    // The current token is kept at hand (it is asked for most); pos_ moves only through next() and
+    // seek(), which keep the two in step.
+    const Token& cur() const {
+        assert(cur_ == &tok(pos_));
+        return *cur_;
+    }
     const Token& peek(size_t k = 1) const { return tok(pos_ + k); }
     const Token& tok(size_t k) const { return (*toks_)[k]; }
     void next() {
