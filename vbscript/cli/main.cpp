@@ -152,6 +152,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& problem) {
                 problem = "there is no script engine \"" + value + "\"; this host runs VBScript only";
                 return false;
             }
+        } else if (equalsAscii(opt, "u")) {
+            // UTF-16 output on Windows; the output here is UTF-8 text already
+        } else if (equalsAscii(opt, "d") || equalsAscii(opt, "x")) {
+            problem = a + " is not available: this host has no script debugger";
+            return false;
+        } else if (equalsAscii(opt, "s") || equalsAscii(name, "h") || equalsAscii(name, "job")) {
+            problem = a + " is not available: this host keeps no settings and runs no .wsf jobs";
+            return false;
         } else {
             problem = "unknown option " + a + " (vbscript //? lists the options)";
             return false;
