@@ -27,6 +27,7 @@ constexpr char kUsage[] =
     "  //I          interactive (the default)\n"
     "  //T:nn       stop the script after nn seconds\n"
     "  //E:vbscript the script engine (VBScript is the only one)\n"
+    "  //U          accepted: the output is UTF-8\n"
     "  //?          this text\n"
     "arguments: /name:value, /flag, /flag+ and /flag- are named (WScript.Arguments.Named),\n"
     "the others unnamed (WScript.Arguments.Unnamed).\n";
