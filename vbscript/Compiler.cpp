@@ -809,6 +809,9 @@ private:
                 copyBacks_.pop_back();
                 p.parens = true;
                 p.shown.clear();
+                // the head goes on to its last member: a(0).M (2) * 8 passes (2) * 8 to M, while
+                // S(1) (2) indexes what S(1) answers
+                if (cur().kind != Tok::Dot) statementHead = false;
                 continue;
             }
             if (cur().kind == Tok::Dot) {
