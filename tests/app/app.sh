@@ -34,9 +34,7 @@ APP_BASE_H=
 
 # app_client_size: prints the main window's client width and height.
 app_client_size() {
-
-    eval "$(xdotool getwindowgeometry --shell "$APP_WIN" | grep -E '^(WIDTH|HEIGHT)=')"
-    echo "$WIDTH $HEIGHT"
+    e2e_window_geometry "$APP_WIN" | cut -d' ' -f3,4
 }
 
 app_start() {

@@ -20,9 +20,17 @@
 #
 # Environment: E2E_WM_CLOSE (the kv_wm_close helper; CTest sets it), E2E_ARTIFACTS (default
 # build/artifacts under the source tree), E2E_NAME (the test's name, default: the script's),
-# E2E_TIMEOUT (seconds to wait for windows and exits, default 20). The program runs with
-# QT_QPA_PLATFORM=xcb on the private display; its output goes to <artifacts>/<test>/program.log.
-# Every failure prints the reason, keeps a screenshot of the whole screen and exits non-zero.
+# E2E_TIMEOUT (seconds to wait for windows and exits, default 20), E2E_WM (none: a bare X server,
+# the default; openbox: Openbox manages the display, started by e2e_start_display, or by the test
+# itself with e2e_start_wm when E2E_WM_LATER is set). The program runs with QT_QPA_PLATFORM=xcb on
+# the private display; its output goes to <artifacts>/<test>/program.log. Every failure prints the
+# reason, keeps a screenshot of the whole screen and exits non-zero.
+#
+# Under a window manager a program's top-level windows sit inside the manager's frames: the
+# windows found here are always the client windows (a window of the program's pid, and under a
+# manager one that carries WM_STATE Normal, i.e. managed and shown). The keyboard goes to a window
+# the way a user gives it: a bare server lets anyone set the focus, a manager is asked to
+# activate the window, as a click on it or on its taskbar entry would.
 
 set -uo pipefail
 
@@ -31,7 +39,9 @@ E2E_ARTIFACTS=${E2E_ARTIFACTS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pw
 E2E_DIR="$E2E_ARTIFACTS/$E2E_NAME"
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_WM_CLOSE=${E2E_WM_CLOSE:-kv_wm_close}
+E2E_WM=${E2E_WM:-none}
 E2E_XVFB_PID=
+E2E_WM_PID=
 E2E_PID=
 E2E_TMP=$(mktemp -d)
 mkdir -p "$E2E_DIR"
@@ -43,6 +53,10 @@ e2e_cleanup() {
         kill "$E2E_PID" 2>/dev/null
         sleep 0.2
         kill -9 "$E2E_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_WM_PID" ]; then
+        kill "$E2E_WM_PID" 2>/dev/null
+        wait "$E2E_WM_PID" 2>/dev/null
     fi
     if [ -n "$E2E_XVFB_PID" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null
@@ -76,12 +90,47 @@ e2e_start_display() {
     for ((i = 0; i < 100; i++)); do
         if [ -s "$fifo" ]; then
             export DISPLAY=":$(tr -d '[:space:]' <"$fifo")"
-            xdpyinfo >/dev/null 2>&1 && { e2e_log "display $DISPLAY"; return 0; }
+            if xdpyinfo >/dev/null 2>&1; then
+                e2e_log "display $DISPLAY (window manager: $E2E_WM)"
+                [ "$E2E_WM" = none ] || [ -n "${E2E_WM_LATER:-}" ] || e2e_start_wm --wait
+                return 0
+            fi
         fi
         kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start (see $E2E_DIR/xvfb.log)"
         sleep 0.1
     done
     e2e_fail "Xvfb did not open a display"
+}
+
+# e2e_wm_running: true once a window manager has announced itself on the display.
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# e2e_start_wm [--wait]: starts the manager named by E2E_WM (with its stock settings, not the
+# user's); with --wait, returns once it manages the display.
+e2e_start_wm() {
+    case $E2E_WM in
+    openbox)
+        command -v openbox >/dev/null || e2e_fail "openbox is not installed (scripts/setup installs it)"
+        mkdir -p "$E2E_TMP/config"
+        XDG_CONFIG_HOME="$E2E_TMP/config" openbox --sm-disable >"$E2E_DIR/wm.log" 2>&1 &
+        E2E_WM_PID=$!
+        ;;
+    *) e2e_fail "unknown window manager '$E2E_WM'" ;;
+    esac
+    [ "${1:-}" = --wait ] || return 0
+    local i
+    for ((i = 0; i < 100; i++)); do
+        e2e_wm_running && return 0
+        kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start (see $E2E_DIR/wm.log)"
+        sleep 0.1
+    done
+    e2e_fail "$E2E_WM did not take the display"
+}
+
+# e2e_managed WINDOW: true when no manager runs, or the manager shows the window normally.
+e2e_managed() {
+    [ "$E2E_WM" = none ] && return 0
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
 }
 
 # e2e_launch PROGRAM ARGS...: starts the program on the display; sets E2E_PID.
@@ -94,17 +143,19 @@ e2e_launch() {
 
 # e2e_wait_window PID [NAME-REGEX]: prints the id of a visible window of the process.
 e2e_wait_window() {
-    local pid=$1 name=${2:-} deadline=$((SECONDS + E2E_TIMEOUT)) ids
+    local pid=$1 name=${2:-} deadline=$((SECONDS + E2E_TIMEOUT)) ids id
     while ((SECONDS < deadline)); do
         if [ -n "$name" ]; then
             ids=$(xdotool search --onlyvisible --all --pid "$pid" --name "$name" 2>/dev/null)
         else
             ids=$(xdotool search --onlyvisible --all --pid "$pid" 2>/dev/null)
         fi
-        if [ -n "$ids" ]; then
-            head -n1 <<<"$ids"
-            return 0
-        fi
+        for id in $ids; do
+            if e2e_managed "$id"; then
+                echo "$id"
+                return 0
+            fi
+        done
         kill -0 "$pid" 2>/dev/null || e2e_fail "process $pid ended before showing a window${name:+ named /$name/}"
         sleep 0.1
     done
@@ -116,9 +167,25 @@ e2e_window_name() { xdotool getwindowname "$1"; }
 # e2e_window_count PID: how many visible windows the process shows.
 e2e_window_count() { xdotool search --onlyvisible --all --pid "$1" 2>/dev/null | wc -l; }
 
-# e2e_focus WINDOW: gives the window the keyboard (there is no window manager to do it).
+# e2e_window_geometry WINDOW: prints the client area's left top width height on the screen (xdotool's
+# own geometry counts a manager's frame offset twice).
+e2e_window_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# e2e_focused WINDOW: true when the window has the keyboard focus.
+e2e_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# e2e_focus WINDOW: gives the window the keyboard: on a bare server the harness sets the focus, a
+# manager is asked to activate the window (as a click on its taskbar entry does).
 e2e_focus() {
-    xdotool windowraise "$1" windowfocus --sync "$1" 2>/dev/null || e2e_fail "cannot focus window $1"
+    e2e_focused "$1" && return 0
+    if [ "$E2E_WM" = none ]; then
+        xdotool windowraise "$1" windowfocus --sync "$1" 2>/dev/null || e2e_fail "cannot focus window $1"
+    else
+        xdotool windowactivate --sync "$1" 2>/dev/null || e2e_fail "the manager did not activate window $1"
+    fi
 }
 
 # e2e_key WINDOW KEY...: presses keys (xdotool names: Return, Escape, ctrl+a, Tab ...).

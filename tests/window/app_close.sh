@@ -7,10 +7,9 @@ program=${1:?usage: app_close.sh PROGRAM}
 e2e_start_display
 e2e_launch "$program"
 win=$(e2e_wait_window "$E2E_PID" 'VBScriptVCL v1.0')
-# The harness's screen is 1280 x 1024: outer frame at (212, 296), client area 8 and 30 pixels in.
-geometry=$(xdotool getwindowgeometry "$win")
-e2e_expect_eq "$(grep -o 'Position: [0-9,]*' <<<"$geometry")" "Position: 220,326" "client position"
-e2e_expect_eq "$(grep -o 'Geometry: [0-9x]*' <<<"$geometry")" "Geometry: 839x394" "client size"
+# The harness's screen is 1280 x 1024: a Windows frame at (212, 296) has its client area 8 and 30
+# pixels in; a manager's own frame goes around that same client area.
+e2e_expect_eq "$(e2e_window_geometry "$win")" "220 326 839 394" "client position and size"
 e2e_close "$win"
 e2e_expect_exit "$E2E_PID" 0
 e2e_pass

@@ -19,20 +19,19 @@ form.onStart=null" "start events"
 for ((i = 0; i < 50; i++)); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
 e2e_expect_eq "$(xdotool getwindowfocus)" "$win" "window with the focus"
 
-# The harness's screen is 1280 x 1024: outer frame at (212, 296), client area 8 and 30 pixels in.
-geometry=$(xdotool getwindowgeometry "$win")
-e2e_expect_eq "$(grep -o 'Position: [0-9,]*' <<<"$geometry")" "Position: 220,326" "client position"
-e2e_expect_eq "$(grep -o 'Geometry: [0-9x]*' <<<"$geometry")" "Geometry: 839x394" "client size"
+# The harness's screen is 1280 x 1024: a Windows frame at (212, 296) has its client area 8 and 30
+# pixels in; a manager's own frame goes around that same client area.
+e2e_expect_eq "$(e2e_window_geometry "$win")" "220 326 839 394" "client position and size"
 e2e_screenshot form "$win" >/dev/null
 
 # Smaller than the constraints (800 x 300 outer): the window goes back to its minimum.
 xdotool windowsize "$win" 300 200
 for ((i = 0; i < 50; i++)); do
-    size=$(xdotool getwindowgeometry "$win" | grep -o 'Geometry: [0-9x]*')
-    [ "$size" = "Geometry: 784x262" ] && break
+    size=$(e2e_window_geometry "$win" | cut -d' ' -f3,4)
+    [ "$size" = "784 262" ] && break
     sleep 0.1
 done
-e2e_expect_eq "$size" "Geometry: 784x262" "client size at the minimum"
+e2e_expect_eq "$size" "784 262" "client size at the minimum"
 
 e2e_close "$win"
 e2e_expect_exit "$E2E_PID" 0
