@@ -2,16 +2,22 @@
 // show and the focus handed back afterwards.
 #include "platform/win/BoxPresentation.h"
 
+#include "platform/win/X11Desktop.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -24,21 +30,6 @@ namespace {
 constexpr int TitleBarFurniture = 120;
 // Title bars use a bold face of about 9 points.
 constexpr qreal TitlePointSize = 9.0;
-
-// A box that a window manager may not activate for it (there may be none) asks for the focus
-// itself as soon as it is on the screen; being newly mapped, it is already on top.
-class TActivateOnShow : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            static_cast<QWidget*>(watched)->activateWindow();
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -53,11 +44,43 @@ void PrepareBox(QDialog& box) {
     // A close button and nothing else: a box is neither minimised nor maximised on its own.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
-    for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
-        button->setIcon(QIcon());
     // The focused control shows it from the start, not only after the first Tab.
     box.setAttribute(Qt::WA_KeyboardFocusChange);
-    box.installEventFilter(new TActivateOnShow(&box));
+}
+
+namespace {
+
+// Centres the box's client area on its owner's, or on the screen when it has none, and keeps it on
+// that screen. (Qt's own placement guesses the frame from other windows and lands 40 pixels high
+// on a bare server.)
+void PlaceBox(QDialog& box) {
+    QWidget* owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    QWidget* nearWindow = owner ? owner : QApplication::activeWindow();
+    QScreen* screen = nearWindow ? nearWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect over = owner ? owner->geometry() : area;
+    const QSize size = box.size();
+    int left = over.x() + (over.width() - size.width()) / 2;
+    int top = over.y() + (over.height() - size.height()) / 2;
+    left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    box.setGeometry(left, top, size.width(), size.height());
+}
+
+} // namespace
+
+void BoxShown(QDialog& box) {
+    // Plain text buttons; a button box hands its buttons the theme's icons again as it is
+    // polished for showing, so this comes only now.
+    for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
+        button->setIcon(QIcon());
+    if (QWindow* window = box.windowHandle(); window && ManagedByOpenbox())
+        TypeAsHelperWindow(static_cast<std::uintptr_t>(window->winId()));
+    PlaceBox(box);
+    // A window manager may not activate the box for it, and there may be none; being newly
+    // mapped, it is on top already.
+    box.activateWindow();
 }
 
 int RunBox(QDialog& box, QWidget* fallback) {

@@ -14,13 +14,18 @@ namespace win {
 // bold title font, the frame's icon and close button, and the margins between them.
 int CaptionClientWidth(const QString& caption);
 
-// Sets the box's window flags and strips the theme's icons from its buttons; call it once the
-// buttons exist.
+// Sets the box's window flags; the focused control shows its cue from the start.
 void PrepareBox(QDialog& box);
 
-// Runs the box modally, activated when it shows; afterwards the window that was
-// active before (else fallback) is activated again, so the keyboard focus returns to the control
-// that had it. Returns exec's result.
+// Call from the box's showEvent, after the base class's (the box has its final size then, and
+// Qt has made its native window but not mapped it yet): strips the theme's icons from its
+// buttons, types the window for the manager, centres it on its owner (on the screen without
+// one) and activates it.
+void BoxShown(QDialog& box);
+
+// Runs the box modally; afterwards the window that was active before (else fallback) is
+// activated again, so the keyboard focus returns to the control that had it. Returns exec's
+// result.
 int RunBox(QDialog& box, QWidget* fallback);
 
 } // namespace win

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QString>
 
@@ -112,6 +113,21 @@ protected:
         }
         QMessageBox::closeEvent(event);
     }
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        BoxShown(*this);
+    }
+};
+
+class TInputBox : public QInputDialog {
+public:
+    using QInputDialog::QInputDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QInputDialog::showEvent(event);
+        BoxShown(*this);
+    }
 };
 
 struct ButtonSpec {
@@ -206,7 +222,7 @@ int ShowQtMessageBox(HWND owner, std::string_view text, std::string_view caption
 bool ShowQtInputBox(HWND owner, std::string_view caption, std::string_view prompt,
                     std::string_view defaultText, std::string* answer) {
     EnsureApplication();
-    QInputDialog dialog(OwnerWidget(owner));
+    TInputBox dialog(OwnerWidget(owner));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(ToQt(caption));
     dialog.setLabelText(ToQt(prompt));

@@ -261,6 +261,62 @@ e2e_expect_exit() {
     [ "$E2E_EXIT" = "$2" ] || e2e_fail "process $1 ended with '$E2E_EXIT', expected $2"
 }
 
+# e2e_wait_focus WINDOW WHAT: waits until the window has the keyboard focus by itself (nobody here
+# gives it), or fails.
+e2e_wait_focus() {
+    local i
+    for ((i = 0; i < 40; i++)); do
+        e2e_focused "$1" && return 0
+        sleep 0.05
+    done
+    e2e_fail "$2: the focus is on $(xdotool getwindowfocus 2>/dev/null), not on window $1"
+}
+
+# e2e_expect_centred WINDOW OVER WHAT: the window's client area is centred on the client area of
+# window OVER, or on the screen when OVER is "screen" (within a few pixels: frames differ).
+e2e_expect_centred() {
+    local x y w h ox oy ow oh dx dy
+    read -r x y w h < <(e2e_window_geometry "$1")
+    if [ "$2" = screen ]; then
+        read -r ow oh < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+        ox=0
+        oy=0
+    else
+        read -r ox oy ow oh < <(e2e_window_geometry "$2")
+    fi
+    dx=$((x + w / 2 - ox - ow / 2))
+    dy=$((y + h / 2 - oy - oh / 2))
+    ((dx >= -16 && dx <= 16 && dy >= -16 && dy <= 16)) ||
+        e2e_fail "$3: centre off by $dx,$dy (window $x,$y ${w}x$h over $ox,$oy ${ow}x$oh)"
+}
+
+# e2e_transient_for WINDOW: prints the window its WM_TRANSIENT_FOR names (decimal), or nothing.
+e2e_transient_for() {
+    local id
+    id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*')
+    [ -n "$id" ] && echo $((id))
+}
+
+# e2e_expect_box_frame WINDOW WHAT: a box's title bar: no minimise or maximise button, and room for
+# the whole caption. Openbox (when it manages the display) reports the buttons it offers in
+# _NET_WM_ALLOWED_ACTIONS and writes captions in DejaVu Sans Bold 8 pt between the window icon and
+# the close button; on a bare server the box's Motif hints must ask for neither function.
+e2e_expect_box_frame() {
+    local caption actions functions text_width width
+    if [ "$E2E_WM" = openbox ]; then
+        actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
+        [[ $actions == *MINIMIZE* || $actions == *MAXIMIZE* ]] && e2e_fail "$2: the manager offers: $actions"
+    else
+        functions=$(xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{print $3}')
+        [ -n "$functions" ] || e2e_fail "$2: no Motif hints"
+        (((functions & 0x18) == 0)) || e2e_fail "$2: Motif functions $functions allow minimise or maximise"
+    fi
+    caption=$(xdotool getwindowname "$1")
+    text_width=$(convert -font DejaVu-Sans-Bold -pointsize 8 -density 96 label:"$caption" -format %w info:)
+    read -r _ _ width _ < <(e2e_window_geometry "$1")
+    ((width >= text_width + 60)) || e2e_fail "$2: '$caption' needs $((text_width + 60)) pixels, the box is $width wide"
+}
+
 # e2e_expect_eq ACTUAL EXPECTED WHAT
 e2e_expect_eq() {
     [ "$1" = "$2" ] || e2e_fail "$3: got '$1', expected '$2'"
