@@ -12,7 +12,10 @@ namespace win {
 namespace {
 
 // Key events reach a top-level QWindow first and its focus widget after; deciding at the window
-// keeps a dropped repeat from every widget and shortcut below it.
+// keeps a dropped repeat from every widget and shortcut below it. An X server repeats a held key
+// as a release and a press with the same time stamp; Qt marks the pair as a repeat only when the
+// press is already queued as it reads the release, so the guard also knows a press by that time
+// stamp.
 class TKeyRepeatGuard : public QObject {
 public:
     using QObject::QObject;
@@ -26,20 +29,31 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         const quint32 code =
             key->nativeScanCode() != 0 ? key->nativeScanCode() : static_cast<quint32>(key->key());
-        if (!key->isAutoRepeat()) {
-            if (type == QEvent::KeyPress)
-                downIn_[code] = window;
-            else
-                downIn_.erase(code);
-            return false;
+        THeldKey& held = keys_[code];
+        bool repeat = key->isAutoRepeat();
+        if (type == QEvent::KeyRelease) {
+            if (!repeat) {
+                held.ReleasedAt = key->timestamp();
+                return false;
+            }
+        } else if (!repeat) {
+            repeat = key->timestamp() != 0 && key->timestamp() == held.ReleasedAt;
+            if (!repeat) {
+                held.DownIn = window;
+                return false;
+            }
         }
-        auto it = downIn_.find(code);
-        return it == downIn_.end() || it->second != window;
+        // A repeat counts only in the window where the key went down (one that went away reads
+        // as null).
+        return held.DownIn != window;
     }
 
 private:
-    // Where each held key went down; a window that went away reads as null.
-    std::map<quint32, QPointer<QWindow>> downIn_;
+    struct THeldKey {
+        QPointer<QWindow> DownIn;
+        quint64 ReleasedAt = 0;
+    };
+    std::map<quint32, THeldKey> keys_;
 };
 
 QPointer<TKeyRepeatGuard> gGuard;
