@@ -163,11 +163,12 @@ TEST_F(ScriptControlTest, CodeStatementsAndExpressionsShareTheGlobals) {
 // Code written on Windows compiles and resumes here as in the command-line host: statements closed
 // on their own line, an element passed by reference, a For whose step fails.
 TEST_F(ScriptControlTest, WindowsGrammarAndResumptionReachTheControl) {
-    control.AddCode(u"Sub Inc(n) n = n + 1 End Sub\r\n"
-                    u"Function Pick(a) If a Then Pick = 1 Else Pick = 2 End If : Pick = Pick * 10 End Function\r\n"
-                    u"x = Array(5, 6)\r\nInc x(1)\r\n"
-                    u"On Error Resume Next\r\n"
-                    u"n = 0\r\nFor i = 1 To 3 Step 1 / 0 : n = n + 1 : Next\r\nstepError = Err.Number");
+    control.AddCode(
+        u"Sub Inc(n) n = n + 1 End Sub\r\n"
+        u"Function Pick(a) If a Then Pick = 1 Else Pick = 2 End If : Pick = Pick * 10 End Function\r\n"
+        u"x = Array(5, 6)\r\nInc x(1)\r\n"
+        u"On Error Resume Next\r\n"
+        u"n = 0\r\nFor i = 1 To 3 Step 1 / 0 : n = n + 1 : Next\r\nstepError = Err.Number");
     struct {
         const char16_t* expression;
         const char16_t* value;
@@ -481,6 +482,11 @@ TEST_F(ScriptControlTest, SystemObjectsAreCreatedByName) {
     OleVariant sorted = control.Eval(u"Sorted()");
     ASSERT_EQ(sorted.Type(), VT_BSTR);
     EXPECT_EQ(BStrView(sorted.Get().bstrVal), u"a,b");
+
+    OleVariant child =
+        control.Eval(u"CreateObject(\"WScript.Shell\").Exec(\"printf '%s' \"\"$0\"\"\").StdOut.ReadAll");
+    ASSERT_EQ(child.Type(), VT_BSTR);
+    EXPECT_EQ(BStrView(child.Get().bstrVal), u"/bin/sh");
 
     // The shell's Popup is the workbench's own message box.
     std::string shownText, shownCaption;
