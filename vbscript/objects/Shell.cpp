@@ -86,8 +86,13 @@ public:
         }
         closeAll({in[0], out[1], err[1]});
         stdin_ = Value::object(new TextStream(in[1], StreamMode::Writing, TextFormat::Utf8, true, u"\n"));
-        stdout_ = Value::object(new TextStream(out[0], StreamMode::Reading, TextFormat::Utf8, true, u"\n"));
-        stderr_ = Value::object(new TextStream(err[0], StreamMode::Reading, TextFormat::Utf8, true, u"\n"));
+        auto* output = new TextStream(out[0], StreamMode::Reading, TextFormat::Utf8, true, u"\n");
+        stdout_ = Value::object(output);
+        auto* errors = new TextStream(err[0], StreamMode::Reading, TextFormat::Utf8, true, u"\n");
+        stderr_ = Value::object(errors);
+        auto pair = std::make_shared<PipePair>();
+        output->joinPipes(pair, 0);
+        errors->joinPipes(pair, 1);
     }
     ~ExecProcess() override { poll(); }
 

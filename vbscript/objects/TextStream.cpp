@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -106,6 +107,7 @@ TextStream::TextStream(int fd, StreamMode mode, TextFormat format, bool owned, s
     : fd_(fd), mode_(mode), format_(format), owned_(owned), newline_(std::move(newline)) {}
 
 TextStream::~TextStream() {
+    if (pipes_) pipes_->streams[pipeSlot_] = nullptr;
     try {
         close();
     } catch (...) {
@@ -131,6 +133,68 @@ void TextStream::requireWriting() const {
 
 // ---- input
 
+void TextStream::readBlock() {
+    char block[kBlock];
+    ssize_t got;
+    do {
+        got = ::read(fd_, block, sizeof block);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) raise(Error::DeviceIoError);
+    if (got == 0) ended_ = true;
+    raw_.append(block, size_t(got));
+    if (!started_ && (raw_.size() >= 3 || ended_)) {
+        started_ = true;
+        auto b = [&](size_t i) { return i < raw_.size() ? static_cast<unsigned char>(raw_[i]) : 0; };
+        if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
+            format_ = TextFormat::Utf8;
+            raw_.erase(0, 3);
+        } else if (b(0) == 0xFF && b(1) == 0xFE) {
+            format_ = TextFormat::Utf16LE;
+            raw_.erase(0, 2);
+        } else if (b(0) == 0xFE && b(1) == 0xFF) {
+            format_ = TextFormat::Utf16BE;
+            raw_.erase(0, 2);
+        }
+    }
+    if (!started_) return;
+    if (format_ == TextFormat::Utf8) {
+        size_t cut = ended_ ? raw_.size() : CompleteUtf8(raw_);
+        buffer_ += fromUtf8(std::string_view(raw_).substr(0, cut));
+        raw_.erase(0, cut);
+        return;
+    }
+    bool little = format_ == TextFormat::Utf16LE;
+    size_t pairs = raw_.size() / 2;
+    size_t at = buffer_.size();
+    buffer_.resize(at + pairs);
+    for (size_t i = 0; i < pairs; ++i) {
+        auto lo = static_cast<unsigned char>(raw_[2 * i + (little ? 0 : 1)]);
+        auto hi = static_cast<unsigned char>(raw_[2 * i + (little ? 1 : 0)]);
+        buffer_[at + i] = char16_t(lo | (hi << 8));
+    }
+    raw_.erase(0, pairs * 2);
+    if (ended_ && !raw_.empty()) { // half a character at the end
+        buffer_.push_back(u'\uFFFD');
+        raw_.clear();
+    }
+}
+
+// While this stream waits for its program, what the program writes to the other pipe is taken in
+// too, so a program that fills one pipe while the script reads the other does not stall both.
+void TextStream::waitDraining() {
+    if (!pipes_) return;
+    TextStream* other = pipes_->streams[1 - pipeSlot_];
+    while (other && !other->ended_ && !other->closed_) {
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {other->fd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) other->readBlock();
+        if (fds[0].revents) return;
+    }
+}
+
 bool TextStream::fill() {
     if (ended_) return false;
     if (standard == 0) FlushStandardOutput(); // a prompt written before must show first
@@ -140,49 +204,16 @@ bool TextStream::fill() {
     }
     size_t before = buffer_.size();
     while (buffer_.size() == before && !ended_) {
-        char block[kBlock];
-        ssize_t got = ::read(fd_, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) raise(Error::DeviceIoError);
-        if (got == 0) ended_ = true;
-        raw_.append(block, size_t(got));
-        if (!started_ && (raw_.size() >= 3 || ended_)) {
-            started_ = true;
-            auto b = [&](size_t i) { return i < raw_.size() ? static_cast<unsigned char>(raw_[i]) : 0; };
-            if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
-                format_ = TextFormat::Utf8;
-                raw_.erase(0, 3);
-            } else if (b(0) == 0xFF && b(1) == 0xFE) {
-                format_ = TextFormat::Utf16LE;
-                raw_.erase(0, 2);
-            } else if (b(0) == 0xFE && b(1) == 0xFF) {
-                format_ = TextFormat::Utf16BE;
-                raw_.erase(0, 2);
-            }
-        }
-        if (!started_) continue;
-        if (format_ == TextFormat::Utf8) {
-            size_t cut = ended_ ? raw_.size() : CompleteUtf8(raw_);
-            buffer_ += fromUtf8(std::string_view(raw_).substr(0, cut));
-            raw_.erase(0, cut);
-        } else {
-            bool little = format_ == TextFormat::Utf16LE;
-            size_t pairs = raw_.size() / 2;
-            size_t at = buffer_.size();
-            buffer_.resize(at + pairs);
-            for (size_t i = 0; i < pairs; ++i) {
-                auto lo = static_cast<unsigned char>(raw_[2 * i + (little ? 0 : 1)]);
-                auto hi = static_cast<unsigned char>(raw_[2 * i + (little ? 1 : 0)]);
-                buffer_[at + i] = char16_t(lo | (hi << 8));
-            }
-            raw_.erase(0, pairs * 2);
-            if (ended_ && !raw_.empty()) { // half a character at the end
-                buffer_.push_back(u'\uFFFD');
-                raw_.clear();
-            }
-        }
+        waitDraining();
+        readBlock();
     }
     return buffer_.size() > before;
+}
+
+void TextStream::joinPipes(std::shared_ptr<PipePair> pair, int slot) {
+    pipes_ = std::move(pair);
+    pipeSlot_ = slot;
+    pipes_->streams[slot] = this;
 }
 
 bool TextStream::available(size_t n) {

@@ -5,12 +5,20 @@
 
 #include "vbscript/Value.h"
 
+#include <memory>
 #include <string>
 
 namespace vbscript::objects {
 
 enum class StreamMode { Reading = 1, Writing = 2, Appending = 8 };
 enum class TextFormat { Utf8, Utf16LE, Utf16BE };
+
+class TextStream;
+
+// The output and error pipes of one program: each stream, while it waits, drains the other.
+struct PipePair {
+    TextStream* streams[2] = {nullptr, nullptr};
+};
 
 class TextStream final : public Object {
 public:
@@ -33,12 +41,15 @@ public:
 
     // Which standard stream this is (0, 1, 2), or -1 for a file.
     int standard = -1;
+    void joinPipes(std::shared_ptr<PipePair> pair, int slot);
 
 private:
     void requireOpen() const;
     void requireReading() const;
     void requireWriting() const;
     bool fill();            // decodes more input into the buffer; false at the end
+    void readBlock();       // one read, decoded
+    void waitDraining();    // waits for input, taking in the partner pipe's meanwhile
     bool available(size_t); // at least n characters buffered (or the end reached)
     void consume(size_t n); // moves past n buffered characters, counting lines and columns
     void writeFailed(int err);
@@ -60,6 +71,8 @@ private:
     std::string raw_; // input bytes not yet decoded, or output not yet written
     int32_t line_ = 1;
     int32_t column_ = 1;
+    std::shared_ptr<PipePair> pipes_;
+    int pipeSlot_ = 0;
 };
 
 // The process's standard streams (0 input, 1 output, 2 error), one object each.

@@ -60,3 +60,8 @@ Do While e.Status = 0 : WScript.Sleep 10 : Loop
 For i = 1 To 2000 : e.StdIn.WriteLine String(100, "x") : Next
 e.StdIn.Close
 WScript.Echo "ended reader", Err.Number
+' a program that fills its error pipe while the script reads its output (and the other way round)
+Set e = sh.Exec("i=0; while [ $i -lt 5000 ]; do echo errline-errline-errline-errline >&2; i=$((i+1)); done; echo done")
+WScript.Echo e.StdOut.ReadAll = "done" & vbLf, Len(e.StdErr.ReadAll)
+Set e = sh.Exec("i=0; while [ $i -lt 5000 ]; do echo outline-outline-outline-outline; i=$((i+1)); done; echo fail >&2")
+WScript.Echo e.StdErr.ReadLine, Len(e.StdOut.ReadAll)
