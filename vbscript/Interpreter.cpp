@@ -670,7 +670,7 @@ void Machine::run(Frame& entry) {
                     Value& dst = variable(r, true);
                     Value& v = *--sp;
                     if (dst.isString() && v.isString()) {
-                        dst.append(v.asString());
+                        dst.append(v);
                     } else {
                         Value cur = dst;
                         binaryOp(Op::Concat, cur, v);
@@ -698,7 +698,7 @@ void Machine::run(Frame& entry) {
                     Value& a = sp[-2];
                     Value& b = sp[-1];
                     if (a.isString() && b.isString() && a.stringData()->refs == 1)
-                        a.append(b.asString());
+                        a.append(b);
                     else
                         binaryOp(Op::Concat, a, b);
                     (--sp)->clear();

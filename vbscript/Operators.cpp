@@ -253,6 +253,8 @@ bool compareValues(const Value& a, const Value& b, int& result, unsigned literal
     if (a.isNull() || b.isNull()) return false;
     if (a.isString() && b.isString()) {
         result = sign(a.asString().compare(b.asString()));
+        if (result == 0) // texts of the same characters differ in an odd byte
+            result = sign(int(a.stringData()->oddByte) - int(b.stringData()->oddByte));
         return true;
     }
     if (a.isEmpty() && b.isEmpty()) {
@@ -317,7 +319,7 @@ Value addValues(const Value& a, const Value& b) {
     if (x.isNull() || y.isNull()) return Value::null();
     if (x.isString() && y.isString()) {
         Value r = x;
-        r.append(y.asString());
+        r.append(y);
         return r;
     }
     if (x.isString() && y.isEmpty()) return x;
@@ -398,14 +400,8 @@ void binaryOp(Op op, Value& a, const Value& b) {
             a = Value::null();
             return;
         }
-        std::u16string right;
-        if (!y.isNull()) right = toString(y);
-        if (x.isString()) {
-            a = std::move(x);
-            a.append(right);
-            return;
-        }
-        Value r = Value::string(x.isNull() ? std::u16string() : toString(x));
+        Value right = y.isString() ? y : Value::string(y.isNull() ? std::u16string() : toString(y));
+        Value r = x.isString() ? std::move(x) : Value::string(x.isNull() ? std::u16string() : toString(x));
         r.append(right);
         a = std::move(r);
         return;

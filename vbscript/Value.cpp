@@ -28,6 +28,7 @@ StringData* StringData::make(std::u16string_view text, uint32_t capacity) {
     s->refs = 1;
     s->length = length;
     s->capacity = capacity;
+    s->oddByte = 0;
     if (length) std::memcpy(s->chars, text.data(), length * sizeof(char16_t));
     s->chars[length] = 0;
     return s;
@@ -110,6 +111,16 @@ bool Value::isNumeric() const {
 }
 
 void Value::append(std::u16string_view text) {
+    if (type_ == Type::String && string_->oddByte) [[unlikely]] {
+        std::string bytes;
+        bytes.reserve(text.size() * 2);
+        for (char16_t c : text) {
+            bytes.push_back(char(c & 0xFF));
+            bytes.push_back(char(c >> 8));
+        }
+        appendBytes(bytes);
+        return;
+    }
     if (type_ == Type::String && string_->refs == 1) {
         uint64_t need = uint64_t(string_->length) + text.size();
         if (need > limits().maxTextLength) raise(Error::OutOfStringSpace);
@@ -136,6 +147,58 @@ void Value::append(std::u16string_view text) {
     s->length = static_cast<uint32_t>(need);
     s->chars[need] = 0;
     *this = string(s);
+}
+
+void Value::append(const Value& text) {
+    if (text.string_->oddByte) [[unlikely]]
+        appendBytes(textBytes(text));
+    else
+        append(text.asString());
+}
+
+void Value::appendBytes(std::string_view bytes) {
+    // This text's odd byte pairs with the first new one; the rest pair among themselves.
+    int pending = type_ == Type::String && string_->oddByte ? string_->oddByte & 0xFF : -1;
+    std::u16string chars;
+    chars.reserve(bytes.size() / 2 + 1);
+    for (char b : bytes) {
+        if (pending >= 0) {
+            chars.push_back(char16_t(pending | uint8_t(b) << 8));
+            pending = -1;
+        } else {
+            pending = uint8_t(b);
+        }
+    }
+    if (type_ != Type::String || string_->refs > 1)
+        *this = Value::string(type_ == Type::String ? asString() : std::u16string_view{});
+    string_->oddByte = 0;
+    append(chars);
+    if (pending >= 0) string_->oddByte = uint16_t(0x100 | pending);
+}
+
+size_t byteLength(const Value& text) {
+    const StringData* s = text.stringData();
+    return size_t(s->length) * 2 + (s->oddByte ? 1 : 0);
+}
+
+std::string textBytes(const Value& text) {
+    std::string out;
+    out.reserve(byteLength(text));
+    for (char16_t c : text.asString()) {
+        out.push_back(char(c & 0xFF));
+        out.push_back(char(c >> 8));
+    }
+    if (uint16_t odd = text.stringData()->oddByte) out.push_back(char(odd & 0xFF));
+    return out;
+}
+
+Value bytesToText(std::string_view bytes) {
+    std::u16string chars(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < chars.size(); ++i)
+        chars[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    StringData* s = StringData::make(chars);
+    if (bytes.size() % 2) s->oddByte = uint16_t(0x100 | uint8_t(bytes.back()));
+    return Value::string(s);
 }
 
 Array* Value::mutableArray() {

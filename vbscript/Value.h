@@ -60,10 +60,14 @@ struct Limits {
 Limits& limits();
 
 // A reference-counted text. Not used directly by most code: Value makes and reads them.
+// A text is a BSTR counted in bytes, so it may end in a byte that makes no whole character (ChrB,
+// LeftB, MidB make such texts): the characters are what every text function sees, the odd byte only
+// what the byte functions and concatenation do.
 struct StringData {
     uint32_t refs;
     uint32_t length;
     uint32_t capacity;
+    uint16_t oddByte; // 0x100 | the byte after the characters; 0 when the byte count is even
     char16_t chars[1];
 
     static StringData* make(std::u16string_view text, uint32_t capacity = 0);
@@ -250,6 +254,8 @@ public:
     // Appends in place when this value holds the only reference to its text; otherwise makes a new
     // text with room to grow. The value becomes a String.
     void append(std::u16string_view text);
+    // The same for a String value, whose odd byte (if any) comes along.
+    void append(const Value& text);
 
     // Arrays: makes the array unshared before a write (copy on write).
     Array* mutableArray();
@@ -272,6 +278,7 @@ private:
         return v;
     }
     VBSCRIPT_HOT bool counted() const { return countedTag(type_); }
+    void appendBytes(std::string_view bytes); // concatenation at the byte level
     void retain() const noexcept;
     void releaseSlow() noexcept;
 
@@ -453,6 +460,12 @@ std::u16string currencyToText(int64_t scaled);
 // Numbers and text for C++ code that works in UTF-8 or ASCII.
 std::u16string fromUtf8(std::string_view text);
 std::string toUtf8(std::u16string_view text);
+
+// Byte strings. The bytes of a String are its characters' low and high bytes in turn, then its odd
+// byte if it has one.
+size_t byteLength(const Value& text);
+std::string textBytes(const Value& text);
+Value bytesToText(std::string_view bytes);
 
 // Case-insensitive comparison and folding as names and vbTextCompare use them.
 char16_t foldCase(char16_t c);
