@@ -186,6 +186,27 @@ TEST_F(ScriptControlTest, WindowsGrammarAndResumptionReachTheControl) {
     EXPECT_TRUE(listener.errors.empty());
 }
 
+// The engine's comparisons, types, Err object and byte strings are the same through the control.
+TEST_F(ScriptControlTest, ComparisonsTypesAndErrReachTheControl) {
+    control.AddCode(u"n = 5\r\nOn Error Resume Next\r\nSet o = Nothing : o.Go\r\n"
+                    u"described = Err.Description & \"|\" & Err.Source");
+    struct {
+        const char16_t* expression;
+        const char16_t* value;
+    } cases[] = {
+        {u"(\"42\" = 42) & \" \" & (\"10\" > n) & \" \" & (\"true\" = True)", u"True False False"},
+        {u"TypeName(-32768) & \" \" & TypeName(&h10&) & \" \" & TypeName(Not Empty)", u"Long Integer Long"},
+        {u"LenB(ChrB(65)) & \" \" & LenB(\"abc\")", u"1 6"},
+        {u"described", u"Object required|Microsoft VBScript runtime error"},
+    };
+    for (const auto& c : cases) {
+        OleVariant v = control.Eval(std::u16string(u"CStr(") + c.expression + u")");
+        ASSERT_EQ(v.Type(), VT_BSTR);
+        EXPECT_EQ(BStrView(v.Get().bstrVal), std::u16string_view(c.value));
+    }
+    EXPECT_TRUE(listener.errors.empty());
+}
+
 TEST_F(ScriptControlTest, ResetDropsCodeAndGlobals) {
     control.AddCode(u"Dim v : v = 3");
     control.Reset();
@@ -263,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Invalid procedure call or argument", 1, "Err.Raise 5"},
                       ErrorCase{"RuntimeErrorInCalledCode", ErrorCase::Expression, u"Half(4)", 11, Runtime,
                                 "Division by zero", 2, "Half = n / 0"},
+                      ErrorCase{"ReportNamesTheObject", ErrorCase::Statement, u"Dim o : o.Go", 424, Runtime,
+                                "Object required: 'o'", 1, "Dim o : o.Go"},
                       ErrorCase{"EmptyCall", ErrorCase::Statement, u"call ", 1010, Compile,
                                 "Expected identifier", 1, "call"}),
     [](const auto& info) { return std::string(info.param.Name); });
