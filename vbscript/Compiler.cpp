@@ -119,8 +119,9 @@ private:
 
 class Compiler {
 public:
-    Compiler(Machine& m, std::u16string text, CompileMode mode, const Procedure* scope, int firstLine)
-        : m_(m), mode_(mode), scope_(scope), firstLine_(firstLine) {
+    Compiler(Machine& m, std::u16string text, CompileMode mode, const Procedure* scope, int firstLine,
+             Frame* scopeFrame)
+        : m_(m), mode_(mode), scope_(scope), scopeFrame_(scopeFrame), firstLine_(firstLine) {
         unit_ = std::make_shared<SourceUnit>();
         unit_->text = std::move(text);
         toks_.emplace(unit_->text, firstLine, true);
@@ -537,6 +538,29 @@ private:
         return -1;
     }
 
+    // In Execute or Eval code inside a procedure that runs Execute: the VarRef of the local of
+    // that name an earlier Dim run by Execute made in the running call, or -1. dim: this is such a
+    // Dim (with its bounds), which makes the local when there is none.
+    int32_t dynamicLocal(const std::u16string& key, const std::vector<int32_t>* dim, bool isArray = false) {
+        if (!scopeFrame_ || !scope_ || inProcedure() || !scope_->dynamicSlot || key.empty()) return -1;
+        DynamicLocals* table = dynamicLocals(*scopeFrame_, dim != nullptr);
+        if (!table) return -1;
+        int i = table->find(key);
+        if (i < 0) {
+            if (!dim || table->names.size() >= 0xFFFF) return -1;
+            table->names.push_back(key);
+            table->values.push_back(isArray ? declaredArray(dim->empty() ? std::vector<int32_t>{-1} : *dim) : Value());
+            i = int(table->names.size() - 1);
+        }
+        VarRef r;
+        r.kind = VarKind::OuterDynamic;
+        r.slot = uint16_t(i);
+        r.name = key;
+        int32_t v = addVar(std::move(r));
+        scope().locals[key] = v;
+        return v;
+    }
+
     // Resolves a name in the current scope.
     Pending resolve(std::u16string_view name) {
         Pending p;
@@ -556,6 +580,11 @@ private:
             return p;
         }
         if (int32_t v = outerLocal(key); v >= 0) { // Eval/Execute inside a procedure: the caller's locals
+            p.kind = Pending::Var;
+            p.var = v;
+            return p;
+        }
+        if (int32_t v = dynamicLocal(key, nullptr); v >= 0) { // ... and those earlier Executes made
             p.kind = Pending::Var;
             p.var = v;
             return p;
@@ -1432,6 +1461,8 @@ private:
                 emit(Op::Declare, 0, b, v);
                 return;
             }
+            if (v >= 0 && P_->vars[size_t(v)].kind == VarKind::OuterDynamic) return; // made before
+            if (v < 0 && dynamicLocal(key, &bounds, isArray) >= 0) return; // one the procedure never names
         }
         bool predeclared = predeclared_.erase(key) > 0; // the Dim predeclareDims() saw ahead
         if (!predeclared && scope().locals.count(key) &&
@@ -1684,13 +1715,14 @@ private:
     // included: the names are declared before the body is compiled.
     void predeclareDims() {
         int parens = 0;
-        bool inDim = false, expectName = false;
+        bool inDim = false, expectName = false, runsExecute = false;
         for (size_t k = pos_; tok(k).kind != Tok::End; ++k) {
             const Token& t = tok(k);
             if (t.kind == Tok::Name && t.kw == Kw::End) {
                 Kw what = tok(k + 1).kw;
                 if (what == Kw::Sub || what == Kw::Function || what == Kw::Property) break;
             }
+            if (t.kind == Tok::Name && !t.reserved && equalsNoCase(t.text, u"execute")) runsExecute = true;
             if (t.kind == Tok::Newline || t.kind == Tok::Colon) {
                 inDim = false;
                 continue;
@@ -1715,6 +1747,7 @@ private:
                 predeclared_.insert(std::move(key));
             }
         }
+        if (runsExecute) P_->dynamicSlot = hidden(); // for the locals its Dims make (DynamicLocals)
     }
 
     void procedure(bool isPublic, bool isDefault) {
@@ -2522,6 +2555,7 @@ private:
     Machine& m_;
     CompileMode mode_;
     const Procedure* scope_;
+    Frame* scopeFrame_; // the running frame of scope_, if any
     int firstLine_;
     std::shared_ptr<SourceUnit> unit_;
     mutable std::optional<TokenWindow> toks_;
@@ -2591,8 +2625,8 @@ int ClassInfo::find(std::u16string_view name) const {
 }
 
 CompiledUnit compile(Machine& machine, std::u16string text, CompileMode mode, const Procedure* scope,
-                     int firstLine) {
-    return Compiler(machine, std::move(text), mode, scope, firstLine).run();
+                     int firstLine, Frame* scopeFrame) {
+    return Compiler(machine, std::move(text), mode, scope, firstLine, scopeFrame).run();
 }
 
 } // namespace vbscript

@@ -12,6 +12,7 @@
 namespace vbscript {
 
 class Machine;
+struct Frame;
 
 enum class CompileMode {
     Program,    // statements, procedures and classes (AddCode, ExecuteGlobal)
@@ -35,7 +36,8 @@ struct CompiledUnit {
 // scope: for Statements and Expression, the procedure whose frame the code runs in (its locals
 // become visible), or null for the global scope.
 // The unit keeps the text for the line of a later error, so it is taken, not copied.
+// scopeFrame: the running frame of scope, whose DynamicLocals Execute's Dim adds to.
 CompiledUnit compile(Machine& machine, std::u16string text, CompileMode mode, const Procedure* scope,
-                     int firstLine = 1);
+                     int firstLine = 1, Frame* scopeFrame = nullptr);
 
 } // namespace vbscript

@@ -206,6 +206,8 @@ Value& Machine::variable(const VarRef& r, bool write) {
     }
     case VarKind::OuterArg:
         return F->outer->locals[r.slot].deref();
+    case VarKind::OuterDynamic:
+        return dynamicLocal(*F->outer, r.slot);
     case VarKind::Global: {
         Global& g = globals_[size_t(r.global)];
         if (write) {

@@ -162,6 +162,32 @@ void Machine::checkInterrupt() {
     }
 }
 
+Value DynamicLocals::invoke(DispId, Invoke, std::span<Value>) {
+    raise(Error::NoSuchMember);
+}
+
+int DynamicLocals::find(const std::u16string& key) const {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == key) return int(i);
+    return -1;
+}
+
+DynamicLocals* dynamicLocals(Frame& f, bool create) {
+    if (!f.proc || !f.proc->dynamicSlot) return nullptr;
+    Value& slot = f.locals[f.proc->dynamicSlot];
+    if (!slot.isObject()) {
+        if (!create) return nullptr;
+        slot = Value::object(new DynamicLocals());
+    }
+    return static_cast<DynamicLocals*>(slot.asObject());
+}
+
+Value& dynamicLocal(Frame& f, size_t i) {
+    DynamicLocals* t = dynamicLocals(f, false);
+    if (!t || i >= t->values.size()) raise(Error::InternalError);
+    return t->values[i];
+}
+
 Value declaredArray(const std::vector<int32_t>& upperBounds) {
     if (upperBounds.empty()) return Value::error(kUndeclaredMark);
     std::vector<Bound> b;
@@ -292,7 +318,7 @@ Value Machine::runDynamic(std::u16string_view text, CompileMode mode, bool globa
     const Procedure* scope = scopeFrame ? scopeFrame->proc : nullptr;
     if (mode == CompileMode::Statements && !scopeFrame) mode = CompileMode::Program;
     if (mode == CompileMode::Program && scopeFrame) mode = CompileMode::Statements;
-    CompiledUnit unit = compile(*this, std::u16string(text), mode, scope, 1);
+    CompiledUnit unit = compile(*this, std::u16string(text), mode, scope, 1, scopeFrame);
     if (mode == CompileMode::Program) {
         runProgram(std::move(unit));
         return Value();

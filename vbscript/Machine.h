@@ -200,6 +200,23 @@ public:
     int32_t helpContext = 0;
 };
 
+// The locals that Dims run by Execute make in a procedure whose own code names them nowhere (so
+// that it has no slot for them): held in the procedure's Procedure::dynamicSlot for the call's
+// lifetime, found by name when later Execute or Eval code is compiled.
+class DynamicLocals final : public Object {
+public:
+    std::u16string typeName() const override { return u"Object"; }
+    DispId memberId(std::u16string_view) override { return kUnknownMember; }
+    Value invoke(DispId id, Invoke kind, std::span<Value> args) override;
+    int find(const std::u16string& key) const; // -1 when absent
+    std::vector<std::u16string> names;         // lower case
+    std::deque<Value> values;                  // never moves an element
+};
+// The table of the frame (a call of a procedure with a dynamicSlot); made when create is set.
+DynamicLocals* dynamicLocals(Frame& f, bool create);
+// Local i of the frame's table, which compiling the code that names it found or made.
+Value& dynamicLocal(Frame& f, size_t i);
+
 // ---- host interop (Interop.cpp)
 
 // A host IDispatch seen from scripts.

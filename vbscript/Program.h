@@ -109,6 +109,7 @@ enum class VarKind : uint8_t {
     Arg,           // a parameter slot that may hold a Reference
     Outer,         // a local of the frame that called Eval/Execute
     OuterArg,      // a parameter of that frame
+    OuterDynamic,  // a local that a Dim run by Execute made in that frame: slot indexes its DynamicLocals
     Global,        // declared global
     GlobalChecked, // undeclared under Option Explicit: error 500 until something defines it
     Name,          // undeclared in a procedure: the global when one exists, else an implicit local
@@ -175,6 +176,7 @@ struct Procedure {
     std::vector<std::vector<int32_t>> declaredBounds; // of the arrays Execute's Dim makes in its caller
     std::shared_ptr<SourceUnit> unit;
     int firstLine = 1;
+    uint16_t dynamicSlot = 0; // in a procedure that runs Execute: the hidden slot of its DynamicLocals
     ClassInfo* owner = nullptr;
     bool isPublic = true;
     bool optionExplicit = false;

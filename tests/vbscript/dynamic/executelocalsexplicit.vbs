@@ -20,3 +20,13 @@ Sub S(run)
 End Sub
 S 1
 S 2
+Sub OnlyExecute
+  On Error Resume Next
+  Execute "WScript.Echo w"
+  WScript.Echo "read before any Dim", Err.Number
+  Err.Clear
+  Execute "Dim w : w = 5"
+  Execute "WScript.Echo ""after the Dim"", w"
+  WScript.Echo Eval("w * 2"), Err.Number
+End Sub
+OnlyExecute
