@@ -223,14 +223,16 @@ bool TextStream::available(size_t n) {
 }
 
 void TextStream::consume(size_t n) {
+    // A CR counts as a line end at once; an LF right after it (perhaps read later) belongs to it.
     for (size_t i = pos_; i < pos_ + n; ++i) {
         char16_t c = buffer_[i];
-        if (c == u'\n' || (c == u'\r' && !(i + 1 < buffer_.size() && buffer_[i + 1] == u'\n'))) {
+        if (c == u'\r' || (c == u'\n' && !afterCR_)) {
             ++line_;
             column_ = 1;
-        } else if (c != u'\r') {
+        } else if (c != u'\n') {
             ++column_;
         }
+        afterCR_ = c == u'\r';
     }
     pos_ += n;
 }
@@ -254,6 +256,7 @@ bool TextStream::readLine(std::u16string& line) {
             pos_ = j + skip;
             ++line_;
             column_ = 1;
+            afterCR_ = false; // an LF after the CR was looked for, and taken when there
             return true;
         }
         scanned = j - pos_;
@@ -262,6 +265,7 @@ bool TextStream::readLine(std::u16string& line) {
             line.assign(buffer_, pos_, std::u16string::npos);
             column_ += int32_t(line.size());
             pos_ = buffer_.size();
+            afterCR_ = false;
             return true;
         }
     }

@@ -65,6 +65,7 @@ private:
     bool started_ = false; // the byte-order mark has been looked for
     bool ended_ = false;   // the input has no more bytes
     int shown_ = -1;       // flushIfShown's answer, found on first use (-1: not yet)
+    bool afterCR_ = false; // the last character read was a CR
     std::u16string newline_;
     std::u16string buffer_; // decoded input from pos_ on
     size_t pos_ = 0;

@@ -39,5 +39,9 @@ Set t = fso.OpenTextFile("created.txt", 1, True) : WScript.Echo t.AtEndOfStream,
 ' a CR that ends the file and a read block, after a line longer than a block
 Set t = fso.CreateTextFile("blocks.txt") : t.Write String(100000, "a") & vbLf & String(31070, "b") & vbCr : t.Close
 Set t = fso.OpenTextFile("blocks.txt") : WScript.Echo Len(t.ReadLine), Len(t.ReadLine), t.AtEndOfStream, t.Line
+' a CR LF split between two read blocks is one line end
+Set t = fso.CreateTextFile("split.txt") : t.Write String(65535, "x") & vbCrLf & "next" & vbCrLf & "last" : t.Close
+Set t = fso.OpenTextFile("split.txt") : x = t.Read(65536) : l1 = t.Line : x = t.Read(1) : l2 = t.Line
+x = t.Read(6) : WScript.Echo l1, l2, t.Line, t.Column, t.ReadLine
 ' a stream over standard output
 Set o = fso.GetStandardStream(1) : o.Write "std" : o.WriteLine "out"
