@@ -16,6 +16,7 @@
 #include "platform/vcl/QtSupport.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/KeyRepeatGuard.h"
+#include "platform/win/X11Desktop.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -420,6 +421,7 @@ void TApplication::Initialize() {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, app,
                      [this] { DoIdle(); });
     win::InstallKeyRepeatGuard();
+    win::WatchForWindowManager();
     win::SetDialogOwnerResolver(&OwnerWidget);
     win::SetApplicationWindowProvider(&MainFormWindow);
     if (icon_ != NullHICON) QApplication::setWindowIcon(IconFromHandle(icon_));

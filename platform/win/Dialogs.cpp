@@ -4,6 +4,7 @@
 #include "platform/win/BoxPresentation.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/KeyRepeatGuard.h"
+#include "platform/win/X11Desktop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,6 +47,7 @@ char* gArgv[] = {program_invocation_short_name, nullptr};
 void EnsureApplication() {
     if (!QCoreApplication::instance()) gOwnApplication = std::make_unique<QApplication>(gArgc, gArgv);
     InstallKeyRepeatGuard();
+    WatchForWindowManager();
 }
 
 QString ToQt(std::string_view text) {
