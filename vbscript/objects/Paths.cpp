@@ -173,6 +173,9 @@ int CopyFileContents(const std::string& from, const std::string& to) {
         if (err) break;
     }
     ::close(in);
+    // a copy keeps the original's time of last change, as copying does on Windows
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (!err && ::futimens(out, times) != 0) err = errno;
     if (::close(out) != 0 && !err) err = errno;
     if (!err && ::rename(temp.c_str(), to.c_str()) != 0) err = errno;
     if (err) ::unlink(temp.c_str());

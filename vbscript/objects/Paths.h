@@ -23,8 +23,8 @@ bool IsReadOnly(const struct stat& st);
 // The entries of a folder (without . and ..), sorted by name; false when it cannot be read.
 bool ListFolder(const std::string& path, std::vector<std::string>& names, int& err);
 
-// Copies a regular file's contents and mode through a temporary file beside the target, so that an
-// existing target is replaced whole or not at all. Returns 0 or an errno.
+// Copies a regular file's contents, mode and times through a temporary file beside the target, so
+// that an existing target is replaced whole or not at all. Returns 0 or an errno.
 int CopyFileContents(const std::string& from, const std::string& to);
 // Removes a tree without following links; 0 or the first errno.
 int RemoveTree(const std::string& path);

@@ -22,11 +22,13 @@ fso.CopyFolder "root\a", "root/c"
 fso.MoveFile "root/a/three.log", "root/b/"
 fso.MoveFolder "root/c", "root/b/c"
 WScript.Echo "after copy and move" : Walk root, ""
+CreateObject("WScript.Shell").Run "touch -d 2001-02-03T04:05:06 root/b/uno.txt", 0, True
 Set f = fso.GetFile("root/b/uno.txt")
 f.Name = "eins.txt"
 WScript.Echo f.Name, f.Path = fso.GetAbsolutePathName("root/b/eins.txt"), f.ParentFolder.Name, f.Type, TypeName(f.DateLastModified)
-WScript.Echo Abs(DateDiff("n", f.DateLastModified, Now)) < 5, f.Attributes, fso.GetFolder("root").Attributes, f.Drive.Path <> ""
+WScript.Echo f.DateLastModified = #2/3/2001 4:05:06 AM#, f.Attributes, fso.GetFolder("root").Attributes, f.Drive.Path <> ""
 f.Copy "root/copied.txt"
+WScript.Echo "copy keeps the time", fso.GetFile("root/copied.txt").DateLastModified = f.DateLastModified
 f.Move "root/moved.txt"
 WScript.Echo f.Path = fso.GetAbsolutePathName("root/moved.txt"), fso.FileExists("root/b/eins.txt"), fso.FileExists("root/copied.txt")
 fso.DeleteFile "root/b/*.txt"
