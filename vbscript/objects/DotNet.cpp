@@ -757,7 +757,7 @@ std::u16string TextOf(const Value& v) {
 
 // A numeric format of .NET's: the standard ones (C, D, E, F, G, N, P, X with a precision) and
 // custom patterns of 0, #, ',' and '.'.
-std::u16string FormatNumber(double d, std::u16string_view spec) {
+std::u16string FormatNumber(double d, std::u16string_view fmt) {
     auto grouped = [](const std::string& digits) {
         size_t dot = digits.find('.');
         size_t intEnd = dot == std::string::npos ? digits.size() : dot;
@@ -796,8 +796,8 @@ std::u16string FormatNumber(double d, std::u16string_view spec) {
         if (s.starts_with("-") && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
         return s;
     };
-    char kind = spec.empty() ? 'G' : char(spec[0] & ~0x20);
-    std::u16string rest(spec.size() > 1 ? spec.substr(1) : std::u16string_view());
+    char kind = fmt.empty() ? 'G' : char(fmt[0] & ~0x20);
+    std::u16string rest(fmt.size() > 1 ? fmt.substr(1) : std::u16string_view());
     bool standard = std::string_view("CDEFGNPX").find(kind) != std::string_view::npos &&
                     std::all_of(rest.begin(), rest.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     if (standard) {
@@ -811,7 +811,7 @@ std::u16string FormatNumber(double d, std::u16string_view spec) {
         case 'X': {
             if (d != std::floor(d)) Throw(kFormatException, u"The format X is for whole numbers");
             char buf[32];
-            std::snprintf(buf, sizeof buf, spec[0] == u'x' ? "%llx" : "%llX",
+            std::snprintf(buf, sizeof buf, fmt[0] == u'x' ? "%llx" : "%llX",
                           static_cast<unsigned long long>(static_cast<long long>(d) & 0xFFFFFFFFull));
             return fromUtf8(padded(buf, precision));
         }
@@ -826,7 +826,7 @@ std::u16string FormatNumber(double d, std::u16string_view spec) {
             return fromUtf8(grouped(fixed(d * 100, precision < 0 ? 2 : precision)) + " %");
         case 'E': {
             char buf[512];
-            std::snprintf(buf, sizeof buf, spec[0] == u'e' ? "%.*e" : "%.*E", precision < 0 ? 6 : precision,
+            std::snprintf(buf, sizeof buf, fmt[0] == u'e' ? "%.*e" : "%.*E", precision < 0 ? 6 : precision,
                           d);
             std::string s = buf; // .NET writes three exponent digits
             size_t e = s.find_first_of("eE");
@@ -837,7 +837,7 @@ std::u16string FormatNumber(double d, std::u16string_view spec) {
         }
     }
     // custom: the digits after the point are the 0s and #s there; a comma before it groups
-    std::u16string_view pattern = spec;
+    std::u16string_view pattern = fmt;
     size_t dot = pattern.find(u'.');
     std::u16string_view whole = pattern.substr(0, dot);
     int decimals = 0;
@@ -846,7 +846,7 @@ std::u16string FormatNumber(double d, std::u16string_view spec) {
             if (c == u'0' || c == u'#') ++decimals;
     if (whole.find_first_not_of(u"0#,") != std::u16string_view::npos || pattern.empty())
         Throw(kFormatException,
-              u"The number format '" + std::u16string(spec) + u"' is not one this object knows");
+              u"The number format '" + std::u16string(fmt) + u"' is not one this object knows");
     int minimum = int(std::count(whole.begin(), whole.end(), u'0'));
     std::string s = fixed(std::fabs(d), decimals);
     size_t point = s.find('.');
@@ -868,11 +868,11 @@ std::u16string FormatNumber(double d, std::u16string_view spec) {
     return fromUtf8((negative ? "-" : "") + out + frac);
 }
 
-std::u16string FormatItem(const Value& v, std::u16string_view spec) {
+std::u16string FormatItem(const Value& v, std::u16string_view fmt) {
     const Value& d = v.deref();
-    if (spec.empty() || !(d.isNumeric())) return TextOf(d);
+    if (fmt.empty() || !(d.isNumeric())) return TextOf(d);
     try {
-        return FormatNumber(toDouble(d), spec);
+        return FormatNumber(toDouble(d), fmt);
     } catch (const std::out_of_range&) {
         Throw(kFormatException, u"The precision of a number format goes up to 99");
     }
@@ -905,7 +905,7 @@ std::u16string Format(std::u16string_view format, std::span<const Value> args) {
         if (close == std::u16string_view::npos) bad();
         std::u16string_view item = format.substr(i + 1, close - i - 1);
         size_t colon = item.find(u':');
-        std::u16string_view spec =
+        std::u16string_view fmt =
             colon == std::u16string_view::npos ? std::u16string_view() : item.substr(colon + 1);
         std::u16string_view head = item.substr(0, colon);
         size_t comma = head.find(u',');
@@ -926,7 +926,7 @@ std::u16string Format(std::u16string_view format, std::span<const Value> args) {
         if (n >= args.size())
             Throw(kFormatException, u"The format text names argument " + fromUtf8(std::to_string(n)) +
                                         u", and there are only " + fromUtf8(std::to_string(args.size())));
-        std::u16string text = FormatItem(args[n], spec);
+        std::u16string text = FormatItem(args[n], fmt);
         size_t pad = size_t(std::abs(width)) > text.size() ? size_t(std::abs(width)) - text.size() : 0;
         if (width > 0) out.append(pad, u' ');
         out += text;

@@ -127,15 +127,15 @@ struct Pair {
     std::string from, to;
 };
 
-// The sources a spec names: the one path, or the matches of its last part's wildcards.
-std::vector<std::string> Sources(const std::string& spec, bool folders) {
-    std::string name = NameOf(spec);
+// What a source names: the one path, or the matches of its last part's wildcards.
+std::vector<std::string> Sources(const std::string& source, bool folders) {
+    std::string name = NameOf(source);
     if (!HasWildcards(name)) {
-        bool there = folders ? IsDirectory(spec) : IsFile(spec);
-        if (!there) RaiseMissing(spec, !folders);
-        return {spec};
+        bool there = folders ? IsDirectory(source) : IsFile(source);
+        if (!there) RaiseMissing(source, !folders);
+        return {source};
     }
-    std::string dir = ParentOf(spec);
+    std::string dir = ParentOf(source);
     if (dir.empty()) dir = ".";
     std::vector<std::string> names, out;
     int err = 0;
@@ -150,9 +150,9 @@ std::vector<std::string> Sources(const std::string& spec, bool folders) {
 
 // Where each source goes: into dest when dest ends with a separator or the source has wildcards
 // (dest must then be a folder), else to dest itself.
-std::vector<Pair> Targets(const std::string& spec, const std::string& dest, bool folders) {
-    std::vector<std::string> sources = Sources(spec, folders);
-    bool into = HasWildcards(NameOf(spec)) || (!dest.empty() && dest.back() == '/');
+std::vector<Pair> Targets(const std::string& source, const std::string& dest, bool folders) {
+    std::vector<std::string> sources = Sources(source, folders);
+    bool into = HasWildcards(NameOf(source)) || (!dest.empty() && dest.back() == '/');
     if (!folders && !into && IsDirectory(dest)) into = true;
     std::vector<Pair> out;
     for (const std::string& s : sources) {
@@ -177,8 +177,8 @@ void CheckFileTarget(const Pair& p, bool overwrite) {
     if (S_ISDIR(st.st_mode) || IsReadOnly(st) || SameFile(p.from, p.to)) raise(Error::PermissionDenied);
 }
 
-void CopyFiles(const std::string& spec, const std::string& dest, bool overwrite) {
-    std::vector<Pair> pairs = Targets(spec, dest, false);
+void CopyFiles(const std::string& source, const std::string& dest, bool overwrite) {
+    std::vector<Pair> pairs = Targets(source, dest, false);
     for (const Pair& p : pairs)
         CheckFileTarget(p, overwrite);
     for (const Pair& p : pairs)
@@ -220,8 +220,8 @@ void CopyTree(const std::string& from, const std::string& to) {
     }
 }
 
-void CopyFolders(const std::string& spec, const std::string& dest, bool overwrite) {
-    std::vector<Pair> pairs = Targets(spec, dest, true);
+void CopyFolders(const std::string& source, const std::string& dest, bool overwrite) {
+    std::vector<Pair> pairs = Targets(source, dest, true);
     for (const Pair& p : pairs)
         CheckTree(p.from, p.to, overwrite);
     for (const Pair& p : pairs)
@@ -239,8 +239,8 @@ void MoveOne(const Pair& p, bool folder) {
     if (int err = RemoveTree(p.from)) RaiseErrno(err);
 }
 
-void Move(const std::string& spec, const std::string& dest, bool folders) {
-    std::vector<Pair> pairs = Targets(spec, dest, folders);
+void Move(const std::string& source, const std::string& dest, bool folders) {
+    std::vector<Pair> pairs = Targets(source, dest, folders);
     for (const Pair& p : pairs) {
         struct stat st;
         if (::lstat(p.to.c_str(), &st) == 0) raise(Error::FileAlreadyExists);
@@ -264,8 +264,8 @@ bool HoldsReadOnly(const std::string& path) {
     return false;
 }
 
-void Delete(const std::string& spec, bool force, bool folders) {
-    std::vector<std::string> targets = Sources(spec, folders);
+void Delete(const std::string& source, bool force, bool folders) {
+    std::vector<std::string> targets = Sources(source, folders);
     for (const std::string& t : targets) {
         struct stat st;
         if (!StatPath(t, st)) continue;
@@ -632,9 +632,9 @@ Value MakeDrive(const Mount& m) {
     return Value::object(new Drive(m));
 }
 
-// The drive a spec names: a mount point, or any existing path on one.
-Value DriveFor(const std::string& spec) {
-    std::string full = AbsolutePath(spec);
+// The drive a source names: a mount point, or any existing path on one.
+Value DriveFor(const std::string& source) {
+    std::string full = AbsolutePath(source);
     struct stat st;
     if (!StatPath(full, st)) raise(Error::DeviceUnavailable);
     return MakeDrive(MountOf(full));
