@@ -199,8 +199,8 @@ private:
     }
     // Whether the token at k ends a statement: a line end, a colon, the Else of a one-line If, or
     // an End that closes a procedure, class or If on the statement's own line (x = 1 End Sub).
-    bool endsStatementAt(size_t k) const {
-        const Token& t = tok(k);
+    bool endsStatementAt(size_t k) const { return endsStatement(tok(k), k); }
+    bool endsStatement(const Token& t, size_t k) const { // t: the token at k
         if (t.kind == Tok::Newline || t.kind == Tok::Colon || t.kind == Tok::End) return true;
         if (t.kind != Tok::Name) return false;
         if (t.kw == Kw::Else) return singleLineIf_;
@@ -1978,7 +1978,7 @@ private:
         bool local = P_->vars[size_t(p.var)].kind == VarKind::Local;
         for (size_t k = from;; ++k) {
             const Token& t = tok(k);
-            if (endsStatementAt(k)) break;
+            if (endsStatement(t, k)) break;
             if (t.kind == Tok::Name && equalsNoCase(t.text, p.text)) return true;
             if (!local && (t.kind == Tok::Dot || t.kind == Tok::WithDot ||
                            (t.kind == Tok::Name && tok(k + 1).kind == Tok::LParen &&
@@ -2003,7 +2003,7 @@ private:
             else if (t.kind == Tok::RParen)
                 --parens;
             if (parens < 0) return false;
-            if (endsStatementAt(k)) break;
+            if (endsStatement(t, k)) break;
             if (parens == 0) {
                 switch (t.kind) {
                 case Tok::Plus:
@@ -2049,7 +2049,7 @@ private:
             else if (t.kind == Tok::RParen)
                 --parens;
             if (parens < 0) return false;
-            if (endsStatementAt(k)) break;
+            if (endsStatement(t, k)) break;
             if (parens == 0) {
                 switch (t.kind) {
                 case Tok::Eq:
