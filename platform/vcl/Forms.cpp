@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 
 #include "platform/vcl/AppEvnts.h"
+#include "platform/vcl/CloseRequest.h"
 #include "platform/vcl/ControlBridge.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/QtSupport.h"
@@ -422,6 +423,7 @@ void TApplication::Initialize() {
                      [this] { DoIdle(); });
     win::InstallKeyRepeatGuard();
     win::WatchForWindowManager();
+    CloseOnTerminationSignal();
     win::SetDialogOwnerResolver(&OwnerWidget);
     win::SetApplicationWindowProvider(&MainFormWindow);
     if (icon_ != NullHICON) QApplication::setWindowIcon(IconFromHandle(icon_));
