@@ -26,6 +26,10 @@ Value CreateFileSystemObject() {
     return objects::CreateFileSystemObject();
 }
 
+Value CreateNetwork() {
+    return objects::CreateNetwork();
+}
+
 Value CreateShell() {
     RequireSystemAccess(u"WScript.Shell");
     return objects::CreateShell();

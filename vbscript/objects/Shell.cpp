@@ -262,6 +262,9 @@ std::string SpecialFolder(std::u16string_view name) {
 
 class SpecialFolders final : public Object {
 public:
+    SpecialFolders() = default;
+    // A collection of the given items (Item by number) instead of the folders.
+    explicit SpecialFolders(std::vector<Value> items) : items_(std::move(items)), fixed_(true) {}
     std::u16string typeName() const override { return u"WshCollection"; }
     DispId memberId(std::u16string_view name) override {
         static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}, {u"Length", 2}};
@@ -271,7 +274,10 @@ public:
         ReadOnly(kind);
         if (id == kDefaultMember) {
             ExpectArgs(a, 1);
-            return Value::string(fromUtf8(SpecialFolder(toString(a[0]))));
+            if (!fixed_) return Value::string(fromUtf8(SpecialFolder(toString(a[0]))));
+            int32_t i = toLong(a[0]);
+            if (i < 0 || size_t(i) >= items_.size()) raise(Error::SubscriptOutOfRange);
+            return items_[size_t(i)];
         }
         ExpectArgs(a, 0);
         if (id == 1 || id == 2) return Value::longValue(int32_t(all().size()));
@@ -280,7 +286,8 @@ public:
     std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<ValuesEnumerator>(all()); }
 
 private:
-    static std::vector<Value> all() {
+    std::vector<Value> all() const {
+        if (fixed_) return items_;
         std::vector<Value> out;
         for (auto n : {u"AllUsersDesktop", u"AllUsersStartMenu", u"AllUsersPrograms", u"AllUsersStartup",
                        u"Desktop", u"Fonts", u"MyDocuments", u"Programs", u"Recent", u"StartMenu", u"Startup",
@@ -288,6 +295,8 @@ private:
             out.push_back(Value::string(fromUtf8(SpecialFolder(n))));
         return out;
     }
+    std::vector<Value> items_;
+    bool fixed_ = false;
 };
 
 // ---- %NAME% in texts
@@ -388,9 +397,10 @@ constexpr Member kMembers[] = {
     {u"LogEvent", kLogEvent},
 };
 
-[[noreturn]] void Unavailable(std::u16string_view member, std::u16string_view why) {
+[[noreturn]] void Unavailable(std::u16string_view member, std::u16string_view why,
+                              std::u16string_view source = u"WScript.Shell") {
     raise(int32_t(Error::ActionNotSupported),
-          std::u16string(member) + u" is not available here: " + std::u16string(why), u"WScript.Shell");
+          std::u16string(member) + u" is not available here: " + std::u16string(why), std::u16string(source));
 }
 
 class Shell final : public Object {
@@ -481,7 +491,70 @@ private:
     }
 };
 
+// ---- WScript.Network
+
+// The names as %USERNAME% and %COMPUTERNAME% give them.
+std::string Variable(const std::string& name) {
+    std::string value;
+    LookUp(name, value);
+    return value;
+}
+
+class Network final : public Object {
+public:
+    std::u16string typeName() const override { return u"IWshNetwork2"; }
+    DispId memberId(std::u16string_view name) override {
+        static constexpr Member members[] = {
+            {u"UserName", 1},
+            {u"ComputerName", 2},
+            {u"UserDomain", 3},
+            {u"EnumNetworkDrives", 4},
+            {u"EnumPrinterConnections", 4},
+            {u"MapNetworkDrive", 5},
+            {u"RemoveNetworkDrive", 5},
+            {u"AddPrinterConnection", 6},
+            {u"AddWindowsPrinterConnection", 6},
+            {u"RemovePrinterConnection", 6},
+            {u"SetDefaultPrinter", 6},
+        };
+        return FindMember(members, name);
+    }
+    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
+        ReadOnly(kind);
+        switch (id) {
+        case 1:
+            ExpectArgs(a, 0);
+            return Value::string(fromUtf8(Variable("USERNAME")));
+        case 2:
+            ExpectArgs(a, 0);
+            return Value::string(fromUtf8(Variable("COMPUTERNAME")));
+        case 3: {
+            ExpectArgs(a, 0);
+            char domain[256] = {};
+            if (::getdomainname(domain, sizeof domain - 1) != 0 || std::string_view(domain) == "(none)")
+                domain[0] = 0;
+            return Value::string(fromUtf8(domain));
+        }
+        case 4: // nothing is mapped or connected the Windows way; the lists are empty
+            ExpectArgs(a, 0);
+            return Value::object(new SpecialFolders(std::vector<Value>()));
+        case 5:
+            Unavailable(u"Mapping network drives", u"mount the share with the system's own tools",
+                        u"WScript.Network");
+        case 6:
+            Unavailable(u"Connecting printers", u"printers are set up with the system's own tools",
+                        u"WScript.Network");
+        default:
+            raise(Error::NoSuchMember);
+        }
+    }
+};
+
 } // namespace
+
+Value CreateNetwork() {
+    return Value::object(new Network());
+}
 
 Value CreateShell() {
     return Value::object(new Shell());

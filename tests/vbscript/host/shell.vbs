@@ -65,3 +65,7 @@ Set e = sh.Exec("i=0; while [ $i -lt 5000 ]; do echo errline-errline-errline-err
 WScript.Echo e.StdOut.ReadAll = "done" & vbLf, Len(e.StdErr.ReadAll)
 Set e = sh.Exec("i=0; while [ $i -lt 5000 ]; do echo outline-outline-outline-outline; i=$((i+1)); done; echo fail >&2")
 WScript.Echo e.StdErr.ReadLine, Len(e.StdOut.ReadAll)
+' WScript.Network: the names of the user and the machine
+Set net = CreateObject("WScript.Network")
+WScript.Echo net.UserName = sh.ExpandEnvironmentStrings("%USERNAME%"), net.UserName <> "", net.ComputerName <> "", net.EnumNetworkDrives.Count
+net.MapNetworkDrive "Z:", "\\server\share" : WScript.Echo Err.Number, Err.Source, Err.Description : Err.Clear
