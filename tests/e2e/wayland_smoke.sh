@@ -2,7 +2,8 @@
 # The program on Wayland (weston's headless compositor, Qt's wayland platform): its window is
 # made, configured by the compositor and drawn, which needs the start-up to have run; asked to end
 # (SIGTERM, the compositor has no close button that a script could press), it closes the ordinary
-# way and ends with exit code 0. Wayland's own protocol log is the record of what was shown.
+# way and ends with exit code 0. Wayland's own protocol log, in the program's log, is the record
+# of what was shown; any other line there is a complaint of the program.
 source "$(dirname "$0")/harness.sh"
 program=${1:?usage: wayland_smoke.sh PROGRAM}
 command -v weston >/dev/null || e2e_fail "weston is not installed (scripts/setup installs it)"
@@ -23,7 +24,7 @@ done
 [ -S "$runtime/kv-wayland" ] || e2e_fail "weston opened no socket"
 
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=kv-wayland QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
-    "$program" >"$E2E_DIR/program.log" 2>"$E2E_DIR/wayland.log" &
+    "$program" >"$E2E_DIR/program.log" 2>&1 &
 E2E_PID=$!
 e2e_log "started $program on Wayland (pid $E2E_PID)"
 
@@ -34,7 +35,7 @@ shown() {
          configured && /ack_configure\(/ {acked = 1}
          acked && /wl_surface@[0-9]+\.attach\(wl_buffer/ {attached = 1}
          attached && /wl_surface@[0-9]+\.commit\(\)/ {found = 1}
-         END {exit !found}' "$E2E_DIR/wayland.log"
+         END {exit !found}' "$E2E_DIR/program.log"
 }
 deadline=$((SECONDS + E2E_TIMEOUT))
 until shown; do
@@ -43,8 +44,8 @@ until shown; do
     sleep 0.1
 done
 e2e_log "window shown"
-if grep -v -e '^\[' -e '^ *$' "$E2E_DIR/wayland.log" | grep -q .; then
-    e2e_fail "the program printed: $(grep -v -e '^\[' -e '^ *$' "$E2E_DIR/wayland.log" | head -n 3)"
+if grep -v -e '^\[' -e '^ *$' "$E2E_DIR/program.log" | grep -q .; then
+    e2e_fail "the program printed: $(grep -v -e '^\[' -e '^ *$' "$E2E_DIR/program.log" | head -n 3)"
 fi
 
 kill -TERM "$E2E_PID"
