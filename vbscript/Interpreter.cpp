@@ -1021,7 +1021,7 @@ void Machine::run(Frame& entry) {
                     bool copyBack = (pin->b & 3) == 2; // an element passed by reference comes back as it is
                     if (Global* g = globalOf(r);
                         g && (g->proc || g->cls ||
-                              (copyBack && !g->defined && r.kind == VarKind::GlobalChecked))) {
+                              (copyBack && !g->defined && r.kind != VarKind::Name))) {
                         if (!copyBack) raise(Error::IllegalAssignmentVar, r.name);
                         // the name turned out to be a procedure or a host's: nothing to write back
                         for (Value& a : args)

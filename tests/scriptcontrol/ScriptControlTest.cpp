@@ -358,6 +358,10 @@ TEST_F(ScriptControlTest, AddedObjectsAreReachableByNameAndWithTheirMembers) {
     Doubler global;
     control.AddObject(u"Global", &global, true);
     EXPECT_EQ(control.Eval(u"Twice(5)").Get().lVal, 10);
+    // a member's result as a statement's argument, which the engine cannot tell from an element
+    // passed by reference until it runs: nothing is written back to the name
+    control.AddCode(u"Dim kept\r\nSub Keep(v) : kept = kept + v : End Sub\r\nKeep Twice(1)\r\nKeep Twice(2)");
+    EXPECT_EQ(BStrView(control.Eval(u"TypeName(kept) & kept").Get().bstrVal), u"Long6");
     EXPECT_THROW(control.AddObject(u"Nothing", nullptr, false), EOleException);
     control.Reset();
     EXPECT_EQ(host.refs, 0u) << "reset releases the objects";
