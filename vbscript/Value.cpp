@@ -149,13 +149,6 @@ void Value::append(std::u16string_view text) {
     *this = string(s);
 }
 
-void Value::append(const Value& text) {
-    if (text.string_->oddByte) [[unlikely]]
-        appendBytes(textBytes(text));
-    else
-        append(text.asString());
-}
-
 void Value::appendBytes(std::string_view bytes) {
     // This text's odd byte pairs with the first new one; the rest pair among themselves.
     int pending = type_ == Type::String && string_->oddByte ? string_->oddByte & 0xFF : -1;

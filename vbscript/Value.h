@@ -467,6 +467,13 @@ size_t byteLength(const Value& text);
 std::string textBytes(const Value& text);
 Value bytesToText(std::string_view bytes);
 
+VBSCRIPT_HOT void Value::append(const Value& text) {
+    if (text.string_->oddByte) [[unlikely]]
+        appendBytes(textBytes(text));
+    else
+        append(text.asString());
+}
+
 // Case-insensitive comparison and folding as names and vbTextCompare use them.
 char16_t foldCase(char16_t c);
 bool equalsNoCase(std::u16string_view a, std::u16string_view b);
