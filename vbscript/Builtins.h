@@ -43,7 +43,6 @@ struct Builtin {
     uint8_t minArgs;
     uint8_t maxArgs;
     BuiltinFunction function;
-    bool resultRequired = false; // the conversions: called as a statement, error 458
 };
 
 struct ProgId {
@@ -55,6 +54,8 @@ struct ProgId {
 std::span<const Builtin> builtins();
 std::span<const ProgId> progIds();        // CreateObject
 std::span<const ProgId> builtinClasses(); // New Name
+// Whether builtins()[index] must be called for its result: the conversions raise 458 as statements.
+bool builtinResultRequired(size_t index);
 
 // Runs the library's VB_INIT entries once; the Engine constructor calls it.
 void initializeLibrary();

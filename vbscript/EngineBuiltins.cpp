@@ -225,6 +225,7 @@ struct Tables {
     std::vector<ProgId> progIds;
     std::vector<ProgId> classes;
     std::unordered_map<std::u16string, int32_t> index;
+    std::vector<bool> resultRequired; // kept beside the entries, which stay 32 bytes for the calls
 };
 
 const Tables& tables() {
@@ -245,10 +246,11 @@ const Tables& tables() {
 #endif
         for (size_t i = 0; i < t.functions.size(); ++i)
             t.index.emplace(lowerCase(t.functions[i].name), int32_t(i)); // first entry wins
+        t.resultRequired.assign(t.functions.size(), false);
         for (std::u16string_view name :
              {u"cbool", u"cbyte", u"ccur", u"cdate", u"cdbl", u"cint", u"clng", u"csng", u"cstr"})
             if (auto it = t.index.find(std::u16string(name)); it != t.index.end())
-                t.functions[size_t(it->second)].resultRequired = true;
+                t.resultRequired[size_t(it->second)] = true;
         return t;
     }();
     return t;
@@ -264,6 +266,9 @@ std::span<const ProgId> progIds() {
 }
 std::span<const ProgId> builtinClasses() {
     return tables().classes;
+}
+bool builtinResultRequired(size_t index) {
+    return tables().resultRequired[index];
 }
 
 int32_t builtinIndex(std::u16string_view name) {

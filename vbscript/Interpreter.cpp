@@ -951,7 +951,8 @@ void Machine::run(Frame& entry) {
                 op_CallBuiltin : {
                     const Builtin& b = builtins()[size_t(pin->c)];
                     if (pin->a < b.minArgs || pin->a > b.maxArgs) raise(Error::WrongArgumentCount, b.name);
-                    if (!pin->b && b.resultRequired) raise(Error::UnsupportedAutomationType);
+                    if (!pin->b && builtinResultRequired(size_t(pin->c)))
+                        raise(Error::UnsupportedAutomationType);
                     std::span<Value> args(sp - pin->a, pin->a);
                     Value result = b.function(*this, args);
                     for (Value& a : args)

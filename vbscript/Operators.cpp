@@ -400,9 +400,11 @@ void binaryOp(Op op, Value& a, const Value& b) {
             a = Value::null();
             return;
         }
-        Value right = y.isString() ? y : Value::string(y.isNull() ? std::u16string() : toString(y));
         Value r = x.isString() ? std::move(x) : Value::string(x.isNull() ? std::u16string() : toString(x));
-        r.append(right);
+        if (y.isString())
+            r.append(y); // with its odd byte, if any
+        else if (!y.isNull())
+            r.append(toString(y));
         a = std::move(r);
         return;
     }
