@@ -449,6 +449,7 @@ private:
         }
         forStubs_.clear();
         p.maxStack = uint32_t(maxDepth_ + 8);
+        p.frameSize = p.localCount + p.maxStack;
         p.localNames.resize(p.localCount);
         depth_ = maxDepth_ = 0;
     }

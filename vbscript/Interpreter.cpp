@@ -37,31 +37,22 @@ Value& arrayElement(Array* a, std::span<Value> args) {
     v.unfixArray();
 }
 
-// The copy of a fixed array a callee receives, made dynamic; on failure the new frame's slots are
-// cleared, as nothing may stay above the stack top.
-[[gnu::noinline, gnu::cold]] void unfixArgument(Value* base, size_t slots, size_t k) {
+// An argument moved into a callee's slot k that is a Reference or an array: a Reference to a ByVal
+// parameter becomes a copy of what it points at, and an array the callee receives as a copy
+// (ByVal, or an expression) is a dynamic one, even when it was a fixed array at the caller. On
+// failure the new frame's slots are cleared, as nothing may stay above the stack top.
+[[gnu::noinline, gnu::cold]] void passArgument(Value* base, size_t slots, size_t k, bool byRef) {
+    if (base[k].isReference()) {
+        if (byRef) return;
+        base[k] = Value(*base[k].target());
+    }
+    if (!base[k].isArray()) return;
     try {
         base[k].unfixArray();
     } catch (...) {
         for (size_t i = 0; i < slots; ++i)
             base[i].clear();
         throw;
-    }
-}
-
-inline bool asNumber(const Value& v, double& d) {
-    switch (v.type()) {
-    case Type::Integer:
-        d = v.asInteger();
-        return true;
-    case Type::Long:
-        d = v.asLong();
-        return true;
-    case Type::Double:
-        d = v.asDouble();
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -92,7 +83,21 @@ inline bool asNumber(const Value& v, double& d) {
         return true;
     }
     double x, y;
-    if ((a.type() == Type::Double || b.type() == Type::Double) && asNumber(a, x) && asNumber(b, y)) {
+    if (a.type() == Type::Double) {
+        x = a.asDouble();
+        if (b.type() == Type::Double)
+            y = b.asDouble();
+        else if (smallInt(b))
+            y = smallValue(b);
+        else
+            return false;
+    } else if (b.type() == Type::Double && smallInt(a)) {
+        x = smallValue(a);
+        y = b.asDouble();
+    } else {
+        return false;
+    }
+    {
         double r = op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y;
         if (!std::isfinite(r)) return false;
         a.overwriteDouble(r);
@@ -211,7 +216,7 @@ Value& Machine::variable(const VarRef& r, bool write) {
     case VarKind::Global: {
         Global& g = globals_[size_t(r.global)];
         if (write) {
-            if (g.constant || g.proc || g.cls) raise(Error::IllegalAssignmentVar, r.name);
+            if (g.locked) raise(Error::IllegalAssignmentVar, r.name);
             g.defined = true;
         }
         return g.value;
@@ -223,13 +228,13 @@ Value& Machine::variable(const VarRef& r, bool write) {
             if (r.slot && !isUndeclared(L[r.slot])) return L[r.slot];
             raise(Error::UndefinedVariable, r.name);
         }
-        if (write && (g.constant || g.proc || g.cls)) raise(Error::IllegalAssignmentVar, r.name);
+        if (write && g.locked) raise(Error::IllegalAssignmentVar, r.name);
         return g.value;
     }
     case VarKind::Name: {
         Global& g = globals_[size_t(r.global)];
         if (g.defined) {
-            if (write && (g.constant || g.proc || g.cls)) raise(Error::IllegalAssignmentVar, r.name);
+            if (write && g.locked) raise(Error::IllegalAssignmentVar, r.name);
             return g.value;
         }
         return L[r.slot];
@@ -246,7 +251,7 @@ Value& Machine::variable(const VarRef& r, bool write) {
     if (r.kind == VarKind::Local) return L[r.slot];
     if (r.kind == VarKind::Global) {
         Global& g = globals_[size_t(r.global)];
-        if (!g.constant && !g.proc && !g.cls) return g.value;
+        if (!g.locked) return g.value;
     }
     return variable(r, true);
 }
@@ -256,7 +261,7 @@ Value& Machine::variable(const VarRef& r, bool write) {
     if (in.a & 4) return L[in.b];
     if (in.a & 8) {
         Global& g = globals_[in.b];
-        if (g.constant || g.proc || g.cls) raise(Error::IllegalAssignmentVar, g.name);
+        if (g.locked) raise(Error::IllegalAssignmentVar, g.name);
         return g.value;
     }
     return assignTarget(L, frame_->proc->vars[in.b]);
@@ -315,7 +320,7 @@ Value& Machine::variable(const VarRef& r, bool write) {
 // the current frame and the caller's arguments are dropped from its operand stack. Answers the
 // caller.
 Frame* Machine::leaveInlined(Frame* callee, bool clean) {
-    size_t n = clean ? callee->proc->localCount : size_t(callee->proc->localCount) + callee->proc->maxStack;
+    size_t n = clean ? callee->proc->localCount : callee->proc->frameSize;
     for (size_t i = 0; i < n; ++i)
         callee->locals[i].clear();
     stackTop_ = callee->locals;
@@ -463,6 +468,10 @@ void Machine::run(Frame& entry) {
                 case Op::StoreLocal:
                 op_StoreLocal : {
                     Value& v = *--sp;
+                    if (Value::plainPair(v, L[pin->b])) [[likely]] {
+                        L[pin->b].takePlain(v);
+                        DISPATCH();
+                    }
                     if (v.isArray() || L[pin->b].isArray()) [[unlikely]]
                         assignArray(L[pin->b], v, pin->a);
                     if (v.isObject() && !pin->a) {
@@ -487,8 +496,13 @@ void Machine::run(Frame& entry) {
                 case Op::StoreGlobal:
                 op_StoreGlobal : {
                     Global& g = globals_[size_t(pin->c)];
-                    if (g.constant || g.proc || g.cls) raise(Error::IllegalAssignmentVar, g.name);
+                    if (g.locked) raise(Error::IllegalAssignmentVar, g.name);
                     Value& v = *--sp;
+                    if (Value::plainPair(v, g.value)) [[likely]] {
+                        g.value.takePlain(v);
+                        g.defined = true;
+                        DISPATCH();
+                    }
                     if (v.isArray() || g.value.isArray()) [[unlikely]]
                         assignArray(g.value, v, pin->a);
                     if (v.isObject() && !pin->a) {
@@ -508,6 +522,10 @@ void Machine::run(Frame& entry) {
                 op_StoreArg : {
                     Value& v = *--sp;
                     Value& dst = L[pin->b].deref();
+                    if (Value::plainPair(v, dst)) [[likely]] {
+                        dst.takePlain(v);
+                        DISPATCH();
+                    }
                     if (v.isArray() || dst.isArray()) [[unlikely]]
                         assignArray(dst, v, pin->a);
                     if (v.isObject() && !pin->a) {
@@ -889,30 +907,23 @@ void Machine::run(Frame& entry) {
                 callScript : {
                     // A call of a script procedure runs in this loop: a new frame above the caller's.
                     if (pin->a != callee->paramCount) raise(Error::WrongArgumentCount, callee->name);
-                    size_t need = size_t(callee->localCount) + callee->maxStack;
+                    size_t need = callee->frameSize;
                     Value* base = stackTop_;
                     if (base + need > stackEnd_ || depth_ > 100000) raise(Error::OutOfStack);
                     tick();
-                    while (constructed_ < base + need)
+                    while (constructed_ < base + need) [[unlikely]]
                         new (constructed_++) Value();
                     // The arguments move into the new frame (whose slots are Empty), which leaves the
-                    // caller's operand slots Empty too.
+                    // caller's operand slots Empty too. References and arrays (the only tags with
+                    // bit 13 or 14) need a second look.
                     Value* args = sp - pin->a;
-                    const uint8_t* byRef = callee->byRef.data();
                     for (size_t k = 0, n = pin->a; k < n; ++k) {
-                        Value& a = args[k];
-                        if (a.isReference() && !byRef[k]) {
-                            new (&base[k]) Value(a.deref());
-                            a.clear();
-                        } else {
-                            new (&base[k]) Value(std::move(a));
-                        }
-                        // An array the callee received as a copy (ByVal, or an expression) is a
-                        // dynamic one, even when it was a fixed array at the caller.
-                        if (base[k].isArray()) [[unlikely]]
-                            unfixArgument(base, need, k);
+                        new (&base[k]) Value(std::move(args[k]));
+                        if (uint16_t(base[k].type()) & 0x6000)
+                            if (!base[k].isReference() || !callee->byRef[k]) [[unlikely]]
+                                passArgument(base, need, k, false);
                     }
-                    if (!callee->fixedArrays.empty()) {
+                    if (!callee->fixedArrays.empty()) [[unlikely]] {
                         try {
                             for (auto& [slot, bounds] : callee->fixedArrays)
                                 base[slot] = declaredArray(bounds);
@@ -922,17 +933,17 @@ void Machine::run(Frame& entry) {
                             throw;
                         }
                     }
-                    if (inlineDepth_ == inlineFrames_.size())
-                        inlineFrames_.push_back(std::make_unique<Frame>());
+                    if (inlineDepth_ == inlineFrames_.size()) [[unlikely]] {
+                        // Frames of this pool only ever run inlined calls of plain procedures.
+                        auto& made = *inlineFrames_.emplace_back(std::make_unique<Frame>());
+                        made.inlined = true;
+                    }
                     Frame& nf = *inlineFrames_[inlineDepth_++];
                     nf.proc = callee;
                     nf.locals = base;
-                    nf.outer = nullptr;
-                    nf.me = nullptr;
                     nf.ip = callee->code.data();
                     nf.resumeNext = false;
                     nf.caller = frame_;
-                    nf.inlined = true;
                     nf.want = want;
                     nf.argc = pin->a;
                     nf.callerArgs = args;
@@ -1323,8 +1334,7 @@ void Machine::run(Frame& entry) {
             setErr(e);
             // A handled error costs a full check interval: the host's check comes at the next step.
             ticksLeft_ = 1;
-            for (size_t i = frame_->proc->localCount;
-                 i < size_t(frame_->proc->localCount) + frame_->proc->maxStack; ++i)
+            for (size_t i = frame_->proc->localCount; i < frame_->proc->frameSize; ++i)
                 L[i].clear();
             sp = L + frame_->proc->localCount;
             uint32_t resume = frame_->proc->resumePoint(uint32_t(at - code));

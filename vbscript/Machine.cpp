@@ -211,6 +211,7 @@ void Machine::addHostObject(std::u16string_view name, IDispatch* object, bool ad
     G.value = Value::object(new DispatchObject(object));
     G.defined = true;
     G.constant = true;
+    G.locked = true;
     if (addMembers) memberObjects.push_back(ComPtr<IDispatch>(object));
 }
 
@@ -260,6 +261,7 @@ void Machine::runProgram(CompiledUnit unit) {
         G.proc = proc;
         G.cls = nullptr;
         G.defined = true;
+        G.locked = true;
         G.value = Value();
     }
     for (auto& [g, cls] : unit.classGlobals) {
@@ -267,6 +269,7 @@ void Machine::runProgram(CompiledUnit unit) {
         G.cls = cls;
         G.proc = nullptr;
         G.defined = true;
+        G.locked = true;
     }
     for (int32_t g : unit.declaredGlobals)
         globals_[size_t(g)].defined = true;
@@ -275,6 +278,7 @@ void Machine::runProgram(CompiledUnit unit) {
         G.value = v;
         G.defined = true;
         G.constant = true;
+        G.locked = true;
     }
     for (auto& [g, bounds] : unit.fixedGlobalArrays) {
         Global& G = globals_[size_t(g)];
@@ -370,7 +374,7 @@ Value Machine::execute(const Procedure* proc, Instance* me, std::span<Value> arg
         stackLimit_ = std::max<ptrdiff_t>(stackRoom(&marker) - kStackReserve, 64 << 10);
     }
     checkStack();
-    size_t need = size_t(proc->localCount) + proc->maxStack;
+    size_t need = proc->frameSize;
     Value* base = stackTop_;
     if (base + need > stackEnd_) raise(Error::OutOfStack);
     while (constructed_ < base + need)

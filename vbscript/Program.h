@@ -160,6 +160,7 @@ struct Procedure {
     std::vector<uint8_t> byRef; // per parameter
     uint16_t localCount = 0;    // parameters, the result slot, then locals and hidden temporaries
     uint32_t maxStack = 0;
+    uint32_t frameSize = 0; // localCount + maxStack: the value-stack slots a call takes
     std::vector<Instr> code;
     std::vector<LineEntry> lines; // statement starts, in code order
     std::vector<HeaderExit> headerExits;
@@ -224,6 +225,7 @@ struct Global {
     ClassInfo* cls = nullptr;
     bool defined = false;
     bool constant = false;
+    bool locked = false; // constant, proc or cls set: no assignment (one test on the store paths)
 };
 
 } // namespace vbscript

@@ -115,6 +115,18 @@ public:
         }
         return *this;
     }
+    // Numbers, Empty and Null, the tags with bit 3 clear, hold no count, have no default value and
+    // are no arrays: an assignment between two of them is a plain copy. (String, Object, Error,
+    // Boolean, Array and Reference all have bit 3 set.)
+    VBSCRIPT_HOT static bool plainPair(const Value& a, const Value& b) {
+        return ((uint16_t(a.type_) | uint16_t(b.type_)) & 8) == 0;
+    }
+    // this = std::move(o) for a pair that plainPair accepts.
+    VBSCRIPT_HOT void takePlain(Value& o) noexcept {
+        type_ = o.type_;
+        bits_ = o.bits_;
+        o.type_ = Type::Empty;
+    }
     VBSCRIPT_HOT void swap(Value& o) noexcept {
         std::swap(type_, o.type_);
         std::swap(bits_, o.bits_);
