@@ -755,6 +755,11 @@ std::u16string TextOf(const Value& v) {
     return tryToString(v.deref(), s) ? s : u""; // .NET appends nothing for null
 }
 
+// D and X take whole numbers of the integer types (64 bits at most).
+bool Integral(double d) {
+    return d == std::floor(d) && std::fabs(d) < 9.2e18;
+}
+
 // A numeric format of .NET's: the standard ones (C, D, E, F, G, N, P, X with a precision) and
 // custom patterns of 0, #, ',' and '.'.
 std::u16string FormatNumber(double d, std::u16string_view fmt) {
@@ -775,9 +780,10 @@ std::u16string FormatNumber(double d, std::u16string_view fmt) {
     // .NET rounds a tie away from zero; the C library rounds it to even. The value's exact digits
     // decide, rounded here by hand.
     auto fixed = [](double v, int decimals) {
-        char buf[512];
-        std::snprintf(buf, sizeof buf, "%.*f", decimals + 40, std::fabs(v));
-        std::string exact = buf;
+        // a double has at most 309 digits before the point
+        std::string exact(size_t(decimals) + 400, '\0');
+        int length = std::snprintf(exact.data(), exact.size(), "%.*f", decimals + 40, std::fabs(v));
+        exact.resize(size_t(std::max(length, 0)));
         size_t point = exact.find('.');
         std::string digits = exact.substr(0, point) + exact.substr(point + 1, size_t(decimals));
         bool up = exact[point + 1 + size_t(decimals)] >= '5';
@@ -805,11 +811,11 @@ std::u16string FormatNumber(double d, std::u16string_view fmt) {
         if (precision > 99) throw std::out_of_range("precision");
         switch (kind) {
         case 'D': {
-            if (d != std::floor(d)) Throw(kFormatException, u"The format D is for whole numbers");
+            if (!Integral(d)) Throw(kFormatException, u"The format D is for whole numbers");
             return fromUtf8((d < 0 ? "-" : "") + padded(fixed(std::fabs(d), 0), precision));
         }
         case 'X': {
-            if (d != std::floor(d)) Throw(kFormatException, u"The format X is for whole numbers");
+            if (!Integral(d)) Throw(kFormatException, u"The format X is for whole numbers");
             char buf[32];
             std::snprintf(buf, sizeof buf, fmt[0] == u'x' ? "%llx" : "%llX",
                           static_cast<unsigned long long>(static_cast<long long>(d) & 0xFFFFFFFFull));

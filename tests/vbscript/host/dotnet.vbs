@@ -65,6 +65,10 @@ sb.Remove 0, 3 : sb.AppendLine "." : WScript.Echo Replace(sb.ToString, vbCrLf, "
 On Error Resume Next
 sb.AppendFormat "{1}", "only one" : WScript.Echo "format", Hex(Err.Number) : Err.Clear
 sb.Insert 100, "x" : WScript.Echo "sb insert", Hex(Err.Number) : Err.Clear
+sb.AppendFormat "{0:D}", 1E+300 : WScript.Echo "D of a huge number", Hex(Err.Number) : Err.Clear
+Set wide = CreateObject("System.Text.StringBuilder")
+wide.AppendFormat "{0:0." & String(2000, "0") & "}|{1:F99}", 1.5, -1E+308 ' longer than any fixed buffer
+WScript.Echo "long formats", Err.Number, wide.Length
 On Error GoTo 0
 Set r = CreateObject("System.Random")
 ok = True
