@@ -250,8 +250,9 @@ void Move(const std::string& source, const std::string& dest, bool folders) {
         MoveOne(p, folders);
 }
 
-// A read-only file below a folder stops a delete that is not forced.
-bool HoldsReadOnly(const std::string& path) {
+// What stops a folder's delete before anything goes: a read-only file below it unless forced, and
+// always another file system mounted inside it (the delete stays on the folder's own).
+bool TreeRefusesDelete(const std::string& path, dev_t device, bool force) {
     std::vector<std::string> names;
     int err = 0;
     if (!ListFolder(path, names, err)) return false;
@@ -259,7 +260,11 @@ bool HoldsReadOnly(const std::string& path) {
         std::string p = path + "/" + n;
         struct stat st;
         if (::lstat(p.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode) ? HoldsReadOnly(p) : (S_ISREG(st.st_mode) && IsReadOnly(st))) return true;
+        if (S_ISDIR(st.st_mode)) {
+            if (st.st_dev != device || TreeRefusesDelete(p, device, force)) return true;
+        } else if (!force && S_ISREG(st.st_mode) && IsReadOnly(st)) {
+            return true;
+        }
     }
     return false;
 }
@@ -268,8 +273,10 @@ void Delete(const std::string& source, bool force, bool folders) {
     std::vector<std::string> targets = Sources(source, folders);
     for (const std::string& t : targets) {
         struct stat st;
-        if (!StatPath(t, st)) continue;
-        if (!force && (folders ? IsReadOnly(st) || HoldsReadOnly(t) : IsReadOnly(st)))
+        if (::lstat(t.c_str(), &st) != 0) continue;
+        if (folders && AbsolutePath(t) == "/") raise(Error::PermissionDenied); // never the whole system
+        if (!force && IsReadOnly(st)) raise(Error::PermissionDenied);
+        if (folders && S_ISDIR(st.st_mode) && TreeRefusesDelete(t, st.st_dev, force))
             raise(Error::PermissionDenied);
     }
     for (const std::string& t : targets)
