@@ -165,6 +165,11 @@ std::vector<Pair> Targets(const std::string& source, const std::string& dest, bo
     return out;
 }
 
+// Whether an absolute path is the folder or below it (everything is below the root).
+bool Within(const std::string& path, const std::string& folder) {
+    return folder == "/" || path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat x, y;
     return StatPath(a, x) && StatPath(b, y) && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
@@ -188,7 +193,7 @@ void CopyFiles(const std::string& source, const std::string& dest, bool overwrit
 // Checks a folder copy before it starts: no file in the way unless overwriting, never a folder
 // into itself.
 void CheckTree(const std::string& from, const std::string& to, bool overwrite) {
-    if (to == from || to.compare(0, from.size() + 1, from + "/") == 0) raise(Error::PermissionDenied);
+    if (Within(to, from)) raise(Error::PermissionDenied);
     struct stat st;
     if (!StatPath(to, st)) return;
     if (!S_ISDIR(st.st_mode)) raise(Error::FileAlreadyExists);
@@ -244,7 +249,7 @@ void Move(const std::string& source, const std::string& dest, bool folders) {
     for (const Pair& p : pairs) {
         struct stat st;
         if (::lstat(p.to.c_str(), &st) == 0) raise(Error::FileAlreadyExists);
-        if (folders && p.to.compare(0, p.from.size() + 1, p.from + "/") == 0) raise(Error::PermissionDenied);
+        if (folders && Within(p.to, p.from)) raise(Error::PermissionDenied);
     }
     for (const Pair& p : pairs)
         MoveOne(p, folders);
