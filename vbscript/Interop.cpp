@@ -168,7 +168,12 @@ void toVariant(const Value& value, VARIANT* out) {
         return;
     case Type::String:
         out->vt = VT_BSTR;
-        out->bstrVal = makeBstr(v.asString());
+        if (v.stringData()->oddByte) { // a BSTR of an odd number of bytes
+            std::string bytes = textBytes(v);
+            out->bstrVal = SysAllocStringByteLen(bytes.data(), UINT(bytes.size()));
+        } else {
+            out->bstrVal = makeBstr(v.asString());
+        }
         return;
     case Type::Error:
         out->vt = VT_ERROR;
@@ -283,6 +288,9 @@ Value fromVariant(const VARIANT& v) {
     case VT_DATE:
         return Value::date(v.date);
     case VT_BSTR:
+        if (v.bstrVal && SysStringByteLen(v.bstrVal) % 2)
+            return bytesToText(
+                std::string_view(reinterpret_cast<const char*>(v.bstrVal), SysStringByteLen(v.bstrVal)));
         return Value::string(v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : u"");
     case VT_DISPATCH:
         return fromDispatch(v.pdispVal);

@@ -31,6 +31,21 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
     return chars;
 }
 
+BSTR SysAllocStringByteLen(const char* bytes, UINT length) {
+    // room for the bytes, then a NUL character, whatever the parity of the count
+    size_t size = sizeof(uint32_t) + size_t(length) + sizeof(OLECHAR) + 1;
+    auto* block = static_cast<uint32_t*>(std::malloc(size));
+    if (!block) return nullptr;
+    block[0] = length;
+    auto* data = reinterpret_cast<char*>(block + 1);
+    if (bytes)
+        std::memcpy(data, bytes, length);
+    else
+        std::memset(data, 0, length);
+    std::memset(data + length, 0, sizeof(OLECHAR) + 1);
+    return reinterpret_cast<BSTR>(data);
+}
+
 BSTR SysAllocString(const OLECHAR* text) {
     if (!text) return nullptr;
     UINT n = 0;
@@ -99,7 +114,8 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* source) {
                 if (FAILED(hr)) return hr;
             }
         } else if (source->vt == VT_BSTR && source->bstrVal) {
-            copy.bstrVal = SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal));
+            copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(source->bstrVal),
+                                                 SysStringByteLen(source->bstrVal));
             if (!copy.bstrVal) return E_OUTOFMEMORY;
         } else if ((source->vt == VT_DISPATCH || source->vt == VT_UNKNOWN) && source->punkVal) {
             source->punkVal->AddRef();
@@ -238,7 +254,8 @@ HRESULT copyElement(VARTYPE vt, void* dest, const void* source, ULONG size) {
     switch (vt) {
     case VT_BSTR: {
         BSTR s = *static_cast<const BSTR*>(source);
-        BSTR copy = s ? SysAllocStringLen(s, SysStringLen(s)) : nullptr;
+        BSTR copy =
+            s ? SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s)) : nullptr;
         if (s && !copy) return E_OUTOFMEMORY;
         SysFreeString(*static_cast<BSTR*>(dest));
         *static_cast<BSTR*>(dest) = copy;

@@ -188,7 +188,8 @@ protected:
 
 // ---- BSTR: a 32-bit byte length in front of the characters, a NUL after them.
 BSTR SysAllocString(const OLECHAR* text);
-BSTR SysAllocStringLen(const OLECHAR* text, UINT length); // text may be null: uninitialised characters
+BSTR SysAllocStringLen(const OLECHAR* text, UINT length);   // text may be null: uninitialised characters
+BSTR SysAllocStringByteLen(const char* bytes, UINT length); // any byte count, odd too; bytes may be null
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
 UINT SysStringByteLen(BSTR text);

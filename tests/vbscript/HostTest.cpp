@@ -246,6 +246,25 @@ TEST(Engine, HostReportNamesWhatFailedWhileErrHoldsTheBareMessage) {
     }
 }
 
+// A text of an odd number of bytes crosses to the host and back as the BSTR it is.
+TEST(Engine, OddByteTextsCrossAsBstrs) {
+    Engine engine;
+    engine.addCode(u"Function Bytes(s) : Bytes = LenB(s) & \" \" & AscB(RightB(s, 1)) : End Function");
+    VARIANT v = engine.eval(u"ChrB(65) & ChrB(66) & ChrB(67)");
+    ASSERT_EQ(v.vt, VT_BSTR);
+    EXPECT_EQ(SysStringByteLen(v.bstrVal), 3u);
+    EXPECT_EQ(SysStringLen(v.bstrVal), 1u);
+    VARIANT copy;
+    VariantInit(&copy);
+    ASSERT_EQ(VariantCopy(&copy, &v), S_OK);
+    EXPECT_EQ(SysStringByteLen(copy.bstrVal), 3u);
+    VARIANT back = engine.run(u"Bytes", &copy, 1);
+    EXPECT_EQ(text(back), u"3 67");
+    VariantClear(&back);
+    VariantClear(&copy);
+    VariantClear(&v);
+}
+
 TEST(Engine, CompileErrorsCarryPosition) {
     Engine engine;
     try {
