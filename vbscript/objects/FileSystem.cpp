@@ -192,6 +192,23 @@ void CopyFiles(const std::string& source, const std::string& dest, bool overwrit
 
 // Checks a folder copy before it starts: no file in the way unless overwriting, never a folder
 // into itself.
+// A folder itself, not a link to one: trees are walked without following links, so a link back up
+// the tree cannot make a walk endless.
+bool IsRealFolder(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A link inside a copied tree is copied as the link.
+void CopyLink(const std::string& from, const std::string& to) {
+    std::string target(4096, '\0');
+    ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
+    if (n < 0) RaiseErrno(errno);
+    target.resize(size_t(n));
+    ::unlink(to.c_str()); // an existing file in the way was allowed by the overwrite check
+    if (::symlink(target.c_str(), to.c_str()) != 0) RaiseErrno(errno);
+}
+
 void CheckTree(const std::string& from, const std::string& to, bool overwrite) {
     if (Within(to, from)) raise(Error::PermissionDenied);
     struct stat st;
@@ -202,9 +219,9 @@ void CheckTree(const std::string& from, const std::string& to, bool overwrite) {
     if (!ListFolder(from, names, err)) RaiseErrno(err, false);
     for (const std::string& n : names) {
         std::string f = from + "/" + n, t = to + "/" + n;
-        if (IsDirectory(f)) {
+        if (IsRealFolder(f)) {
             CheckTree(f, t, overwrite);
-        } else if (StatPath(t, st)) {
+        } else if (::lstat(t.c_str(), &st) == 0) {
             if (!overwrite) raise(Error::FileAlreadyExists);
             if (S_ISDIR(st.st_mode) || IsReadOnly(st)) raise(Error::PermissionDenied);
         }
@@ -218,10 +235,15 @@ void CopyTree(const std::string& from, const std::string& to) {
     if (!ListFolder(from, names, err)) RaiseErrno(err, false);
     for (const std::string& n : names) {
         std::string f = from + "/" + n, t = to + "/" + n;
-        if (IsDirectory(f))
+        struct stat st;
+        if (::lstat(f.c_str(), &st) != 0) continue; // gone meanwhile
+        if (S_ISLNK(st.st_mode)) {
+            CopyLink(f, t);
+        } else if (S_ISDIR(st.st_mode)) {
             CopyTree(f, t);
-        else if (int e = CopyFileContents(f, t))
+        } else if (int e = CopyFileContents(f, t)) {
             RaiseErrno(e);
+        }
     }
 }
 
