@@ -20,15 +20,21 @@ namespace {
 constexpr size_t kStackValues = 1 << 16;       // 1 MB of values; deeper recursion ends in error 28
 constexpr ptrdiff_t kStackReserve = 256 << 10; // C++ stack kept free below the deepest script call
 
-// The bytes of C++ stack left below this point in the current thread.
+// The bytes of C++ stack left below this point in the current thread. The stack's bounds are asked
+// for once per thread: for the main thread the C library reads them from /proc, which costs more
+// than a short script call (Class_Terminate run at shutdown, outside any other call).
 ptrdiff_t stackRoom(const char* here) {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 1 << 20;
-    void* low = nullptr;
-    size_t size = 0;
-    pthread_attr_getstack(&attr, &low, &size);
-    pthread_attr_destroy(&attr);
-    ptrdiff_t room = here - static_cast<const char*>(low);
+    thread_local const char* low = [] {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<const char*>(nullptr);
+        void* bottom = nullptr;
+        size_t size = 0;
+        pthread_attr_getstack(&attr, &bottom, &size);
+        pthread_attr_destroy(&attr);
+        return static_cast<const char*>(bottom);
+    }();
+    if (!low) return 1 << 20;
+    ptrdiff_t room = here - low;
     return room > 0 ? room : 0;
 }
 
@@ -528,12 +534,23 @@ Value Machine::instanceInvoke(Instance* inst, DispId id, Invoke kind, std::span<
     return callProcedure(m.get, inst, args);
 }
 
+bool Machine::roomForNestedHandler() const {
+    char here = 0;
+    if (stackTop_ - stack_ > ptrdiff_t(kStackValues / 2) || depth_ > 1000) return false;
+    return !stackBase_ || stackBase_ - &here < stackLimit_ / 2;
+}
+
 void Machine::instanceFinalRelease(Instance* inst) noexcept {
     if (inst->cls->terminate && inst->initialized) {
         inst->initialized = false;
         inst->addRef();
         try {
-            execute(inst->cls->terminate, inst, {});
+            if (roomForNestedHandler()) {
+                ImmediateReleases scope;
+                execute(inst->cls->terminate, inst, {});
+            } else {
+                execute(inst->cls->terminate, inst, {});
+            }
         } catch (...) {
             // An error in Class_Terminate ends the handler; the object goes away regardless.
         }
@@ -542,6 +559,9 @@ void Machine::instanceFinalRelease(Instance* inst) noexcept {
             return;
         }
     }
+    // Field by field, in their order; what that frees waits for the caller's release loop.
+    for (Value& v : inst->fields)
+        v.clear();
     delete inst;
 }
 

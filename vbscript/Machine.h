@@ -91,6 +91,7 @@ public:
     // as the list grows.
     Value adoptLibraryObject(Value made);
     Value instanceInvoke(Instance* inst, DispId id, Invoke kind, std::span<Value> args, bool fromInside);
+    // Runs the instance's Class_Terminate, then frees it (see Releaser in Value.h for the order).
     void instanceFinalRelease(Instance* inst) noexcept;
     void addHostObject(std::u16string_view name, IDispatch* object, bool addMembers);
 
@@ -124,6 +125,8 @@ private:
     void run(Frame& f);
     Frame* leaveInlined(Frame* callee, bool clean);
     void checkStack();
+    // Whether a Class_Terminate may run its releases as a fresh top level (see ImmediateReleases).
+    bool roomForNestedHandler() const;
     void checkInterrupt();
     Value& variable(const VarRef& r, bool write);
     Value& assignTarget(Value* locals, const VarRef& r);

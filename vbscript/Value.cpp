@@ -4,6 +4,7 @@
 #include "vbscript/Regional.h"
 #include "vbscript/lib/Locale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +210,120 @@ void Value::unfixArray() {
     copy->fixed = false;
     Value fresh = Value::array(copy);
     swap(fresh);
+}
+
+// ---- freeing without recursion
+
+// The worklist: an object waits to be freed; an array gives up its elements one at a time, from
+// `next` on, and goes when none that could free anything is left.
+class Releaser {
+public:
+    static void release(Object* o) noexcept { start({o, nullptr, 0}); }
+    static void release(Array* a) noexcept { start({nullptr, a, 0}); }
+
+    static bool active() noexcept { return state().active; }
+    static void setActive(bool on) noexcept { state().active = on; }
+
+private:
+    struct Item {
+        Object* object;
+        Array* array;
+        size_t next;
+    };
+    struct State {
+        std::vector<Item> items;
+        bool active = false; // a loop below is working the list off
+    };
+    static State& state() noexcept {
+        thread_local State s;
+        return s;
+    }
+
+    static void freeNow(const Item& it) noexcept {
+        if (it.object)
+            it.object->lastReleased();
+        else
+            delete it.array;
+    }
+    static bool push(State& s, const Item& it) noexcept {
+        try {
+            if (s.items.capacity() == 0) s.items.reserve(256);
+            s.items.push_back(it);
+            return true;
+        } catch (...) {
+            return false; // no room to wait: freed at once, recursing as deep as the structure
+        }
+    }
+
+    static void start(const Item& first) noexcept {
+        State& s = state();
+        if (s.active) {
+            if (!push(s, first)) freeNow(first);
+            return;
+        }
+        if (!push(s, first)) {
+            freeNow(first);
+            return;
+        }
+        s.active = true;
+        size_t floor = s.items.size() - 1; // a nested loop (see ImmediateReleases) leaves the rest
+        while (s.items.size() > floor) {
+            if (s.items.back().array) {
+                takeElement(s);
+                continue;
+            }
+            Object* o = s.items.back().object;
+            s.items.pop_back();
+            size_t mark = s.items.size();
+            o->lastReleased();
+            // What it held arrived in the order it was held; the first must come off first.
+            std::reverse(s.items.begin() + ptrdiff_t(mark), s.items.end());
+        }
+        s.active = false;
+    }
+
+    // Lets go of the array's next element that holds an object or an array. The array itself goes
+    // first when that element is its last such, so a chain of arrays takes one list entry.
+    static void takeElement(State& s) noexcept {
+        Item& top = s.items.back();
+        Array* a = top.array;
+        std::vector<Value>& items = a->items_;
+        auto holds = [](const Value& v) { return v.isArray() || (v.isObject() && v.asObject()); };
+        size_t i = top.next;
+        while (i < items.size() && !holds(items[i]))
+            ++i;
+        if (i == items.size()) {
+            s.items.pop_back();
+            delete a;
+            return;
+        }
+        Value taken = std::move(items[i++]);
+        while (i < items.size() && !holds(items[i]))
+            ++i;
+        if (i == items.size()) {
+            s.items.pop_back();
+            delete a;
+        } else {
+            top.next = i;
+        }
+        // taken goes here; if that frees it, it joins the list on top
+    }
+};
+
+void Object::releaseLast(Object* o) noexcept {
+    Releaser::release(o);
+}
+
+void Array::releaseLast(Array* a) noexcept {
+    Releaser::release(a);
+}
+
+ImmediateReleases::ImmediateReleases() noexcept : outer_(Releaser::active()) {
+    Releaser::setActive(false);
+}
+
+ImmediateReleases::~ImmediateReleases() {
+    Releaser::setActive(outer_);
 }
 
 // ---- arrays

@@ -37,6 +37,7 @@ enum class Type : uint16_t {
 class Object;
 class Array;
 class Context;
+class Releaser;
 
 static_assert(std::endian::native == std::endian::little, "Integer reads the low half of the Long slot");
 
@@ -328,7 +329,7 @@ public:
 
     void addRef() noexcept { ++refs_; }
     void release() noexcept {
-        if (--refs_ == 0) delete this;
+        if (--refs_ == 0) releaseLast(this);
     }
     uint32_t refs() const { return refs_; }
 
@@ -352,6 +353,9 @@ public:
     void redim(std::vector<Bound> bounds, bool preserve);
 
 private:
+    friend class Releaser;
+    static void releaseLast(Array* a) noexcept;
+
     uint32_t refs_ = 0;
     std::vector<Bound> bounds_;
     std::vector<Value> items_;
@@ -386,7 +390,7 @@ public:
 
     void addRef() noexcept { ++refs_; }
     void release() noexcept {
-        if (--refs_ == 0) lastReleased();
+        if (--refs_ == 0) releaseLast(this);
     }
     uint32_t refs() const { return refs_; }
 
@@ -409,8 +413,35 @@ public:
     virtual void dropReferences() noexcept {}
 
 protected:
+    // Runs once nothing holds the object (see Releaser): a script class runs its Class_Terminate
+    // here; everything frees itself.
     virtual void lastReleased() noexcept { delete this; }
     uint32_t refs_ = 0;
+
+private:
+    friend class Releaser;
+    static void releaseLast(Object* o) noexcept;
+};
+
+// Freeing what nothing holds any more. An object or array whose count reaches zero while another
+// is being freed is not freed inside its holder's destructor but waits on a worklist that the
+// outermost release works off in a loop, so a chain of any length (instances holding instances,
+// arrays holding arrays, dictionaries holding dictionaries) is freed without recursion. The order
+// is the one a recursive release gives: depth first, in the order the values were held.
+//
+// Script code that runs while a structure is freed (a Class_Terminate) normally sees its own
+// releases complete at once, as a fresh top level; the machine opens an ImmediateReleases scope
+// around the handler for that. Where handlers are already nested too deep for another level of
+// C++ stack, it does not, and what such a handler lets go of is freed right after it returns.
+class ImmediateReleases {
+public:
+    ImmediateReleases() noexcept;
+    ~ImmediateReleases();
+    ImmediateReleases(const ImmediateReleases&) = delete;
+    ImmediateReleases& operator=(const ImmediateReleases&) = delete;
+
+private:
+    bool outer_;
 };
 
 // A counted reference to an Object for C++ code.
