@@ -387,6 +387,7 @@ private:
     }
     void patch(size_t at, size_t target) { P_->code[at].c = static_cast<int32_t>(target); }
     void markStatement(const Token& t) {
+        statementOffset_ = t.offset;
         uint32_t pc = static_cast<uint32_t>(here());
         if (!P_->lines.empty() && P_->lines.back().pc == pc)
             P_->lines.back() = {pc, t.offset};
@@ -1445,8 +1446,9 @@ private:
             if (!unitDims_.insert(key).second || globalConsts_.count(key)) failAt(Error::NameRedefined, at);
             int32_t g = m_.globalSlot(key);
             out_.declaredGlobals.push_back(g);
-            if (isArray) out_.fixedGlobalArrays.push_back({g, bounds});
-            if (isArray && bounds.empty()) out_.fixedGlobalArrays.back().second = {-1};
+            if (isArray)
+                out_.fixedGlobalArrays.push_back(
+                    {g, bounds.empty() ? std::vector<int32_t>{-1} : bounds, statementOffset_, true});
             return;
         }
         if (scope_ && !inProcedure()) {
@@ -1476,8 +1478,9 @@ private:
             return;
         }
         if (isArray)
-            P_->fixedArrays.push_back(
-                {P_->vars[size_t(v)].slot, bounds.empty() ? std::vector<int32_t>{-1} : bounds});
+            P_->fixedArrays.push_back({P_->vars[size_t(v)].slot,
+                                       bounds.empty() ? std::vector<int32_t>{-1} : bounds, statementOffset_,
+                                       true});
     }
 
     void redim() {
@@ -2565,6 +2568,8 @@ private:
     CompiledUnit out_;
     Procedure* P_ = nullptr;
     size_t fuseBarrier_ = 0; // the last position here() answered
+    // Where the statement being compiled starts.
+    uint32_t statementOffset_ = 0;
     ClassInfo* class_ = nullptr;
     std::vector<ProcScope> scopes_;
     std::vector<SavedProc> saved_;

@@ -29,7 +29,7 @@ struct CompiledUnit {
     std::vector<std::pair<int32_t, ClassInfo*>> classGlobals;
     std::vector<int32_t> declaredGlobals;
     std::vector<std::pair<int32_t, Value>> constantGlobals;
-    std::vector<std::pair<int32_t, std::vector<int32_t>>> fixedGlobalArrays;
+    std::vector<FixedArray> fixedGlobalArrays;
 };
 
 // Compiles the text; raises a ScriptError with line, column and line text on a compile error.

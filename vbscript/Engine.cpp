@@ -4,6 +4,8 @@
 
 #include "vbscript/Machine.h"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace vbscript {
@@ -30,6 +32,18 @@ namespace {
 
 thread_local Engine* running = nullptr;
 
+// Out of memory where no script statement runs (compiling, converting a result) is error 7 too.
+template <class F> auto outOfMemoryAsError(Machine& m, F& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        m.releaseMemoryReserve();
+        raise(Error::OutOfMemory);
+    } catch (const std::length_error&) {
+        raise(Error::OutOfMemory);
+    }
+}
+
 struct Runner {
     Engine& engine;
     ErrorInfo& last;
@@ -42,17 +56,25 @@ struct Runner {
             ~Scope() { running = outer; }
         } scope(&engine);
         try {
-            return f();
-        } catch (const ScriptError& e) {
+            engine.machine().restoreMemoryReserve();
+            return outOfMemoryAsError(engine.machine(), f);
+        } catch (ScriptError& e) {
+            // The texts move: the error may be one of memory, with no room to copy them.
             ErrorInfo info;
             info.number = e.number;
-            info.source = e.source;
+            info.compile = isCompileError(e.number) && e.source == kCompileSource;
+            info.source = std::move(e.source);
             info.description = e.reported();
             info.line = e.line;
             info.column = e.column;
-            info.text = e.lineText;
-            info.compile = isCompileError(e.number) && e.source == kCompileSource;
-            last = info;
+            info.text = std::move(e.lineText);
+            try {
+                last = info;
+            } catch (const std::bad_alloc&) {
+                last.number = info.number;
+                last.line = info.line;
+                last.column = info.column;
+            }
             if (engine.onError) engine.onError(info);
             throw EngineError(std::move(info));
         }

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace vbscript {
 
@@ -84,6 +87,10 @@ public:
                     (e.number > 0 && e.number < 0x10000) ? MakeControlError(uint16_t(e.number)) : e.number;
             }
             return DISP_E_EXCEPTION;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        } catch (const std::length_error&) {
+            return E_OUTOFMEMORY;
         }
     }
 
@@ -224,7 +231,9 @@ Value fromArray(SAFEARRAY* sa) {
         LONG lo = 0, hi = -1;
         SafeArrayGetLBound(sa, d, &lo);
         SafeArrayGetUBound(sa, d, &hi);
-        bounds.push_back({lo, hi - lo + 1});
+        int64_t count = int64_t(hi) - lo + 1;
+        if (count > std::numeric_limits<int32_t>::max()) raise(Error::OutOfMemory);
+        bounds.push_back({lo, int32_t(count)});
     }
     auto* a = new Array(bounds);
     Value result = Value::array(a);

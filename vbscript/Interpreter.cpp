@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <new>
+#include <stdexcept>
 
 namespace vbscript {
 
@@ -364,6 +365,18 @@ void Machine::run(Frame& entry) {
         sp = args_;                                                                                          \
     } while (0)
 
+    // Leaves every inlined frame and lets the exception being handled go on to execute().
+#define VBSCRIPT_PASS_ON()                                                                                   \
+    do {                                                                                                     \
+        const Instr* at_ = ip - 1;                                                                           \
+        while (frame_->inlined) {                                                                            \
+            VBSCRIPT_LEAVE(false);                                                                           \
+            at_ = ip - 1;                                                                                    \
+        }                                                                                                    \
+        frame_->ip = at_;                                                                                    \
+        throw;                                                                                               \
+    } while (0)
+
     // The procedure or class behind a global-ish VarRef, if any.
     auto globalOf = [this](const VarRef& r) -> Global* {
         if (r.kind == VarKind::Global || r.kind == VarKind::GlobalChecked || r.kind == VarKind::Name)
@@ -414,8 +427,14 @@ void Machine::run(Frame& entry) {
     // The instruction being run: ip has already moved past it.
 #define pin (ip - 1)
 
+    // Set when the C++ library ran out of memory in an instruction: the loop comes round and raises
+    // Out of memory there, so that it takes the script error's road (On Error included). When even
+    // that finds no memory, the C++ exception goes on to the host.
+    bool outOfMemory = false;
     for (;;) {
         try {
+            if (outOfMemory) [[unlikely]]
+                raise(Error::OutOfMemory);
             for (;;) {
 #if defined(__GNUC__)
                 // Handlers that end with break come back here; the switch itself is never entered.
@@ -911,6 +930,12 @@ void Machine::run(Frame& entry) {
                     Value* base = stackTop_;
                     if (base + need > stackEnd_ || depth_ > 100000) raise(Error::OutOfStack);
                     tick();
+                    // Before the arguments move: a failure here leaves nothing above the stack top.
+                    if (inlineDepth_ == inlineFrames_.size()) [[unlikely]] {
+                        // Frames of this pool only ever run inlined calls of plain procedures.
+                        auto& made = *inlineFrames_.emplace_back(std::make_unique<Frame>());
+                        made.inlined = true;
+                    }
                     while (constructed_ < base + need) [[unlikely]]
                         new (constructed_++) Value();
                     // The arguments move into the new frame (whose slots are Empty), which leaves the
@@ -925,18 +950,13 @@ void Machine::run(Frame& entry) {
                     }
                     if (!callee->fixedArrays.empty()) [[unlikely]] {
                         try {
-                            for (auto& [slot, bounds] : callee->fixedArrays)
-                                base[slot] = declaredArray(bounds);
+                            for (const FixedArray& d : callee->fixedArrays)
+                                base[d.slot] = declaredArray(d, callee);
                         } catch (...) {
                             for (size_t k = 0; k < need; ++k) // nothing may stay above the stack top
                                 base[k].clear();
                             throw;
                         }
-                    }
-                    if (inlineDepth_ == inlineFrames_.size()) [[unlikely]] {
-                        // Frames of this pool only ever run inlined calls of plain procedures.
-                        auto& made = *inlineFrames_.emplace_back(std::make_unique<Frame>());
-                        made.inlined = true;
                     }
                     Frame& nf = *inlineFrames_[inlineDepth_++];
                     nf.proc = callee;
@@ -1229,9 +1249,7 @@ void Machine::run(Frame& entry) {
                     const VarRef& r = frame_->proc->vars[size_t(pin->c)];
                     std::vector<Bound> bounds(pin->a);
                     for (int k = 0; k < pin->a; ++k) {
-                        int32_t ub = toLong(sp[-pin->a + k]);
-                        if (ub < -1) raise(Error::SubscriptOutOfRange);
-                        bounds[size_t(k)] = {0, ub + 1};
+                        bounds[size_t(k)] = Bound::upTo(toLong(sp[-pin->a + k]));
                     }
                     for (int k = 0; k < pin->a; ++k)
                         (--sp)->clear();
@@ -1257,6 +1275,7 @@ void Machine::run(Frame& entry) {
                         for (Value& v : target.mutableArray()->items())
                             v = Value();
                     } else {
+                        target.clear(); // first, so that the empty array has room when memory ran out
                         target = Value::array(new Array());
                     }
                     break;
@@ -1318,6 +1337,7 @@ void Machine::run(Frame& entry) {
                 }
             }
         } catch (ScriptError& e) {
+            outOfMemory = false;
             // An error in an inlined call: each frame without Resume Next passes it to its caller, whose
             // failing instruction is the call. The entry frame's own handling is execute()'s.
             const Instr* at = ip - 1;
@@ -1340,14 +1360,15 @@ void Machine::run(Frame& entry) {
             uint32_t resume = frame_->proc->resumePoint(uint32_t(at - code));
             // the closing Ret when no statement follows
             ip = code + (resume < frame_->proc->code.size() ? resume : frame_->proc->code.size() - 1);
+        } catch (const std::bad_alloc&) {
+            if (outOfMemory) VBSCRIPT_PASS_ON();
+            outOfMemory = true;
+            releaseMemoryReserve();
+        } catch (const std::length_error&) {
+            if (outOfMemory) VBSCRIPT_PASS_ON();
+            outOfMemory = true;
         } catch (...) {
-            const Instr* at = ip - 1;
-            while (frame_->inlined) {
-                VBSCRIPT_LEAVE(false);
-                at = ip - 1;
-            }
-            frame_->ip = at;
-            throw;
+            VBSCRIPT_PASS_ON();
         }
     }
 }
@@ -1355,6 +1376,7 @@ void Machine::run(Frame& entry) {
 #undef DISPATCH
 #undef pin
 #undef VBSCRIPT_LEAVE
+#undef VBSCRIPT_PASS_ON
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

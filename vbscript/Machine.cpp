@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <stdexcept>
 
 namespace vbscript {
 
@@ -79,9 +80,11 @@ Machine::Machine(Engine& engine) : engine_(engine) {
     stackTop_ = stack_;
     err_ = new ErrObject();
     errRef_ = Ref<ErrObject>(err_);
+    restoreMemoryReserve();
 }
 
 Machine::~Machine() {
+    releaseMemoryReserve();
     reset();
     for (Value* v = stack_; v < constructed_; ++v)
         v->~Value();
@@ -194,15 +197,47 @@ Value& dynamicLocal(Frame& f, size_t i) {
     return t->values[i];
 }
 
+// The array a Dim makes: fixed with the upper bounds as written (Dim a(3, 4)), or dynamic and empty
+// for the single bound -1 (Dim a()); no bounds, the mark of an undeclared name (see isUndeclared).
 Value declaredArray(const std::vector<int32_t>& upperBounds) {
     if (upperBounds.empty()) return Value::error(kUndeclaredMark);
-    std::vector<Bound> b;
-    if (!(upperBounds.size() == 1 && upperBounds[0] == -1))
-        for (int32_t u : upperBounds)
-            b.push_back({0, u + 1});
-    auto* a = new Array(b);
-    a->fixed = !b.empty();
-    return Value::array(a);
+    try {
+        std::vector<Bound> b;
+        if (!(upperBounds.size() == 1 && upperBounds[0] == -1))
+            for (int32_t u : upperBounds)
+                b.push_back(Bound::upTo(u));
+        Value made = Value::array(new Array(b));
+        made.asArray()->fixed = !b.empty();
+        return made;
+    } catch (const std::bad_alloc&) {
+        raise(Error::OutOfMemory);
+    }
+}
+
+Value declaredArray(const FixedArray& d, const Procedure* where) {
+    try {
+        return declaredArray(d.upperBounds);
+    } catch (ScriptError& e) {
+        // The Dim runs before any statement of its scope, so no instruction tells where it is.
+        if (d.known && e.line == 0 && where && where->unit) {
+            SourcePosition at = where->unit->position(d.offset, where->firstLine);
+            e.line = at.line;
+            e.column = at.column;
+            e.lineText = where->unit->lineText(at.line, where->firstLine);
+        }
+        throw;
+    }
+}
+
+void Machine::releaseMemoryReserve() noexcept {
+    std::free(memoryReserve_);
+    memoryReserve_ = nullptr;
+}
+
+void Machine::restoreMemoryReserve() noexcept {
+    // Above the C library's threshold for a mapping of its own, so giving it up frees address space.
+    constexpr size_t kReserve = 256 << 10;
+    if (!memoryReserve_) memoryReserve_ = std::malloc(kReserve);
 }
 
 void Machine::checkStack() {
@@ -227,11 +262,18 @@ Value Machine::errValue() {
     return Value::object(err_);
 }
 
-void Machine::setErr(const ScriptError& e) {
+void Machine::setErr(const ScriptError& e) noexcept {
+    restoreMemoryReserve(); // the script goes on
     err_->number = e.number;
-    err_->description = e.description;
-    err_->source = e.source;
-    err_->helpFile = e.helpFile;
+    try {
+        err_->description = e.description;
+        err_->source = e.source;
+        err_->helpFile = e.helpFile;
+    } catch (...) {
+        err_->description.clear();
+        err_->source.clear();
+        err_->helpFile.clear();
+    }
     err_->helpContext = e.helpContext;
 }
 
@@ -243,7 +285,7 @@ void Machine::clearErr() {
     err_->helpContext = 0;
 }
 
-void Machine::locate(ScriptError& e, const Frame& f, const Instr* at) const {
+void Machine::locate(ScriptError& e, const Frame& f, const Instr* at) const noexcept {
     if (e.line != 0 || !f.proc) return;
     const Procedure& p = *f.proc;
     uint32_t pc = uint32_t(at - p.code.data());
@@ -256,7 +298,11 @@ void Machine::locate(ScriptError& e, const Frame& f, const Instr* at) const {
     SourcePosition where = p.unit->position(best->offset, p.firstLine);
     e.line = where.line;
     e.column = where.column;
-    e.lineText = p.unit->lineText(where.line, p.firstLine);
+    try {
+        e.lineText = p.unit->lineText(where.line, p.firstLine);
+    } catch (...) {
+        e.lineText.clear();
+    }
 }
 
 // ---- running
@@ -286,9 +332,9 @@ void Machine::runProgram(CompiledUnit unit) {
         G.constant = true;
         G.locked = true;
     }
-    for (auto& [g, bounds] : unit.fixedGlobalArrays) {
-        Global& G = globals_[size_t(g)];
-        G.value = declaredArray(bounds);
+    for (const FixedArray& d : unit.fixedGlobalArrays) {
+        Global& G = globals_[size_t(d.slot)];
+        G.value = declaredArray(d, unit.main.get());
         G.defined = true;
     }
     const Procedure* main = unit.main.get();
@@ -392,8 +438,8 @@ Value Machine::execute(const Procedure* proc, Instance* me, std::span<Value> arg
         else
             (base[i] = a.deref()).unfixArray();
     }
-    for (auto& [slot, bounds] : proc->fixedArrays)
-        base[slot] = declaredArray(bounds);
+    for (const FixedArray& d : proc->fixedArrays)
+        base[d.slot] = declaredArray(d, proc);
     Frame f;
     f.proc = proc;
     f.locals = base;
@@ -421,11 +467,21 @@ Value Machine::execute(const Procedure* proc, Instance* me, std::span<Value> arg
     stackTop_ = base + need;
     frame_ = &f;
     ++depth_;
+    bool outOfMemory = false; // as in run(): raised again where a script error is handled
     for (;;) {
         try {
+            if (outOfMemory) raise(Error::OutOfMemory);
             run(f);
             break;
+        } catch (const std::bad_alloc&) {
+            if (outOfMemory) throw;
+            outOfMemory = true;
+            releaseMemoryReserve();
+        } catch (const std::length_error&) {
+            if (outOfMemory) throw;
+            outOfMemory = true;
         } catch (ScriptError& e) {
+            outOfMemory = false;
             locate(e, f, f.ip);
             if (!f.resumeNext || interrupted_) throw;
             setErr(e);
@@ -459,8 +515,8 @@ Value Machine::adoptLibraryObject(Value made) {
 Value Machine::newInstance(ClassInfo* cls) {
     auto* inst = new Instance(*this, cls);
     Value v = Value::object(inst);
-    for (auto& [field, bounds] : cls->fieldArrays)
-        inst->fields[size_t(field)] = declaredArray(bounds);
+    for (const FixedArray& d : cls->fieldArrays)
+        inst->fields[size_t(d.slot)] = declaredArray(d, nullptr);
     if (cls->initialize) execute(cls->initialize, inst, {});
     inst->initialized = true;
     return v;

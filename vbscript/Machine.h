@@ -98,11 +98,13 @@ public:
     // ---- errors
     ErrObject& err() { return *err_; }
     Value errValue();
-    void setErr(const ScriptError& e);
+    // Neither setErr nor locate fails: they run while an error is being handled, perhaps one of
+    // memory, and leave a text out rather than throw.
+    void setErr(const ScriptError& e) noexcept;
     void clearErr();
     Frame* currentFrame() { return frame_; }
     // Fills in line, column and line text of an error from the frame it happened in.
-    void locate(ScriptError& e, const Frame& f, const Instr* at) const;
+    void locate(ScriptError& e, const Frame& f, const Instr* at) const noexcept;
 
     void reset();
     // Counts one loop step or call; every engine().interruptInterval steps the host's interrupt
@@ -111,6 +113,11 @@ public:
         if (--ticksLeft_ == 0) checkInterrupt();
     }
     bool everTerminating() const { return terminating_; }
+
+    // A little memory held back while scripts run: given up when an allocation fails, so that the
+    // Out of memory error can still be made and reported, and taken again when there is room.
+    void releaseMemoryReserve() noexcept;
+    void restoreMemoryReserve() noexcept;
 
     std::u16string_view builtinName(int32_t i) const;
 
@@ -160,6 +167,7 @@ private:
     // Set when the host's check stopped the script: no On Error handler may hold the stop, and
     // every later check repeats it, until the outermost call has unwound.
     bool interrupted_ = false;
+    void* memoryReserve_ = nullptr;
 };
 
 // An instance of a script class.
@@ -244,6 +252,9 @@ private:
 // uses undeclared under Option Explicit, which holds isUndeclared's mark until a Dim that
 // Execute runs in the procedure declares it.
 Value declaredArray(const std::vector<int32_t>& upperBounds);
+// The same for a Dim of the code (see FixedArray); where, when given, is the procedure the Dim stands
+// in, whose source places an error.
+Value declaredArray(const FixedArray& d, const Procedure* where);
 inline constexpr int32_t kUndeclaredMark = int32_t(0x800A01F4); // a VT_ERROR no script can make
 inline bool isUndeclared(const Value& v) {
     return v.type() == Type::Error && v.asError() == kUndeclaredMark;

@@ -151,6 +151,17 @@ struct SourceUnit {
 
 struct ClassInfo;
 
+// An array that Dim makes before the code of its scope runs: fixed with the upper bounds as written
+// (Dim a(3, 4)), or dynamic and empty for the single bound -1 (Dim a()). offset is where the Dim
+// stands in its source, for the error of an array too large to make; not known where the statement
+// that makes it is the one to blame (New, for a class's fields).
+struct FixedArray {
+    int32_t slot; // the local, field or global
+    std::vector<int32_t> upperBounds;
+    uint32_t offset = 0;
+    bool known = false;
+};
+
 enum class ProcKind : uint8_t { Main, Sub, Function, PropertyGet, PropertyLet, PropertySet };
 
 struct Procedure {
@@ -173,7 +184,7 @@ struct Procedure {
     std::vector<std::pair<uint32_t, std::u16string>> objectTexts;
     std::vector<VarRef> vars;
     std::vector<std::u16string> localNames; // slot -> name (for Eval and Execute inside the procedure)
-    std::vector<std::pair<uint16_t, std::vector<int32_t>>> fixedArrays; // slot, upper bounds: Dim a(3)
+    std::vector<FixedArray> fixedArrays;    // Dim a(3)
     std::vector<std::vector<int32_t>> declaredBounds; // of the arrays Execute's Dim makes in its caller
     std::shared_ptr<SourceUnit> unit;
     int firstLine = 1;
@@ -206,7 +217,7 @@ struct ClassInfo {
     std::vector<ClassMember> members;
     std::unordered_map<std::u16string, int> index; // lower-case name -> member
     int fieldCount = 0;
-    std::vector<std::pair<int, std::vector<int32_t>>> fieldArrays; // field, upper bounds
+    std::vector<FixedArray> fieldArrays;
     int defaultMember = -1;
     Procedure* initialize = nullptr;
     Procedure* terminate = nullptr;

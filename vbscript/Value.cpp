@@ -215,14 +215,16 @@ void Value::unfixArray() {
 // ---- freeing without recursion
 
 // The worklist: an object waits to be freed; an array gives up its elements one at a time, from
-// `next` on, and goes when none that could free anything is left.
+// `next` on, and goes when none that could free anything is left. The list lives in a thread's own
+// storage and must be trivially destructible there: registering a destructor allocates, and the
+// first release may come when memory has run out.
 class Releaser {
 public:
     static void release(Object* o) noexcept { start({o, nullptr, 0}); }
     static void release(Array* a) noexcept { start({nullptr, a, 0}); }
 
-    static bool active() noexcept { return state().active; }
-    static void setActive(bool on) noexcept { state().active = on; }
+    static bool active() noexcept { return state.active; }
+    static void setActive(bool on) noexcept { state.active = on; }
 
 private:
     struct Item {
@@ -230,14 +232,15 @@ private:
         Array* array;
         size_t next;
     };
+    // The first entries fit in place; a longer list moves to the heap until it is empty again.
     struct State {
-        std::vector<Item> items;
+        Item inPlace[64];
+        Item* items = inPlace;
+        size_t size = 0;
+        size_t capacity = 64;
         bool active = false; // a loop below is working the list off
     };
-    static State& state() noexcept {
-        thread_local State s;
-        return s;
-    }
+    static thread_local State state;
 
     static void freeNow(const Item& it) noexcept {
         if (it.object)
@@ -245,47 +248,53 @@ private:
         else
             delete it.array;
     }
-    static bool push(State& s, const Item& it) noexcept {
-        try {
-            if (s.items.capacity() == 0) s.items.reserve(256);
-            s.items.push_back(it);
-            return true;
-        } catch (...) {
-            return false; // no room to wait: freed at once, recursing as deep as the structure
+    static bool push(const Item& it) noexcept {
+        State& s = state;
+        if (s.size == s.capacity) {
+            size_t grown = s.capacity * 2;
+            auto* bigger = static_cast<Item*>(std::malloc(grown * sizeof(Item)));
+            if (!bigger) return false; // no room to wait: freed at once, recursing as deep as it goes
+            std::memcpy(bigger, s.items, s.size * sizeof(Item));
+            if (s.items != s.inPlace) std::free(s.items);
+            s.items = bigger;
+            s.capacity = grown;
         }
+        s.items[s.size++] = it;
+        return true;
     }
 
     static void start(const Item& first) noexcept {
-        State& s = state();
-        if (s.active) {
-            if (!push(s, first)) freeNow(first);
-            return;
-        }
-        if (!push(s, first)) {
+        State& s = state;
+        if (!push(first)) {
             freeNow(first);
             return;
         }
+        if (s.active) return;
         s.active = true;
-        size_t floor = s.items.size() - 1; // a nested loop (see ImmediateReleases) leaves the rest
-        while (s.items.size() > floor) {
-            if (s.items.back().array) {
+        size_t floor = s.size - 1; // a nested loop (see ImmediateReleases) leaves the rest
+        while (s.size > floor) {
+            if (s.items[s.size - 1].array) {
                 takeElement(s);
                 continue;
             }
-            Object* o = s.items.back().object;
-            s.items.pop_back();
-            size_t mark = s.items.size();
+            Object* o = s.items[--s.size].object;
+            size_t mark = s.size;
             o->lastReleased();
             // What it held arrived in the order it was held; the first must come off first.
-            std::reverse(s.items.begin() + ptrdiff_t(mark), s.items.end());
+            std::reverse(s.items + mark, s.items + s.size);
         }
         s.active = false;
+        if (s.size == 0 && s.items != s.inPlace) {
+            std::free(s.items);
+            s.items = s.inPlace;
+            s.capacity = std::size(s.inPlace);
+        }
     }
 
     // Lets go of the array's next element that holds an object or an array. The array itself goes
     // first when that element is its last such, so a chain of arrays takes one list entry.
     static void takeElement(State& s) noexcept {
-        Item& top = s.items.back();
+        Item& top = s.items[s.size - 1];
         Array* a = top.array;
         std::vector<Value>& items = a->items_;
         auto holds = [](const Value& v) { return v.isArray() || (v.isObject() && v.asObject()); };
@@ -293,7 +302,7 @@ private:
         while (i < items.size() && !holds(items[i]))
             ++i;
         if (i == items.size()) {
-            s.items.pop_back();
+            --s.size;
             delete a;
             return;
         }
@@ -301,7 +310,7 @@ private:
         while (i < items.size() && !holds(items[i]))
             ++i;
         if (i == items.size()) {
-            s.items.pop_back();
+            --s.size;
             delete a;
         } else {
             top.next = i;
@@ -309,6 +318,8 @@ private:
         // taken goes here; if that frees it, it joins the list on top
     }
 };
+
+thread_local Releaser::State Releaser::state;
 
 void Object::releaseLast(Object* o) noexcept {
     Releaser::release(o);
@@ -328,12 +339,18 @@ ImmediateReleases::~ImmediateReleases() {
 
 // ---- arrays
 
+Bound Bound::upTo(int32_t upper) {
+    if (upper < -1) raise(Error::SubscriptOutOfRange);
+    if (upper == std::numeric_limits<int32_t>::max()) raise(Error::OutOfMemory);
+    return {0, upper + 1};
+}
+
 Array::Array(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {
     size_t n = 1;
     for (const Bound& b : bounds_) {
         if (b.count < 0) raise(Error::SubscriptOutOfRange);
-        n *= size_t(b.count);
-        if (n > limits().maxArrayElements) raise(Error::OutOfMemory);
+        if (__builtin_mul_overflow(n, size_t(b.count), &n) || n > limits().maxArrayElements)
+            raise(Error::OutOfMemory);
     }
     items_.resize(bounds_.empty() ? 0 : n);
 }

@@ -316,6 +316,9 @@ private:
 struct Bound {
     int32_t lower; // always 0 for arrays made by scripts; kept for arrays that come from the host
     int32_t count;
+    // 0 To upper, as Dim and ReDim give it: an upper bound below -1 raises Subscript out of range (9),
+    // one whose count a Bound cannot hold Out of memory (7).
+    static Bound upTo(int32_t upper);
 };
 
 class Array {

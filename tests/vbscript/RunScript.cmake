@@ -3,7 +3,8 @@
 # WORKDIR: when set, the script is copied into that folder, made afresh, and runs there, so that what
 # it writes stays its own (the folder is removed again when the case passes).
 # NAME.args holds arguments, one a line; lines starting with // are host options, given before the
-# script's name. The contents of a folder NAME.files are copied into WORKDIR first.
+# script's name. The contents of a folder NAME.files are copied into WORKDIR first. NAME.limit holds a
+# limit of the host's address space in KB (ulimit -v), for scripts that run out of memory on purpose.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(file ${SCRIPT} NAME)
 string(REGEX REPLACE "\\.vbs$" "" base ${SCRIPT})
@@ -40,7 +41,12 @@ if(DEFINED WORKDIR)
   set(run_dir ${WORKDIR})
   list(APPEND env TMPDIR=${WORKDIR})
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${CLI} //nologo ${host_options} ${file} ${script_args}
+set(limit_wrapper)
+if(EXISTS ${base}.limit)
+  file(STRINGS ${base}.limit limit_kb LIMIT_COUNT 1)
+  set(limit_wrapper sh -c "ulimit -v \"$0\" && exec \"$@\"" ${limit_kb})
+endif()
+execute_process(COMMAND ${limit_wrapper} ${CMAKE_COMMAND} -E env ${env} ${CLI} //nologo ${host_options} ${file} ${script_args}
   WORKING_DIRECTORY ${run_dir} ${input_args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 

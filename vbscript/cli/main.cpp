@@ -2,6 +2,7 @@
 // console. A script error prints "file(line, column) source: description" on stderr and exits
 // with 1; so do a script that cannot be read, a time limit reached and output that cannot be written.
 #include "vbscript/Engine.h"
+#include "vbscript/Errors.h"
 #include "vbscript/Value.h"
 #include "vbscript/cli/HostObjects.h"
 #include "vbscript/objects/Support.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +46,28 @@ void say(const std::string& text) {
         err.write(fromUtf8(text));
         err.flush();
     } catch (...) {
+    }
+}
+
+// A script error as "script(line, column) source: description". When memory has run out, what the
+// script holds is let go to make room for the message.
+void sayError(Engine& engine, const std::string& script, const ErrorInfo& i) {
+    auto text = [&] {
+        std::u16string msg = fromUtf8(script) + u"(" + doubleToText(i.line) + u", " + doubleToText(i.column) +
+                             u") " + i.source + u": " + i.description + u"\n";
+        return objects::Utf8(msg);
+    };
+    try {
+        say(text());
+    } catch (const std::bad_alloc&) {
+        engine.reset();
+        try {
+            say(text());
+        } catch (...) {
+            static const char kFallback[] = "vbscript: out of memory\n";
+            ssize_t written = write(2, kFallback, sizeof kFallback - 1);
+            (void)written;
+        }
     }
 }
 
@@ -246,11 +270,17 @@ int main(int argc, char** argv) {
         if (state.timedOut) {
             timeLimitMessage();
         } else {
-            const ErrorInfo& i = e.info;
-            std::u16string msg = fromUtf8(options.script) + u"(" + doubleToText(i.line) + u", " +
-                                 doubleToText(i.column) + u") " + i.source + u": " + i.description + u"\n";
-            say(objects::Utf8(msg));
+            sayError(engine, options.script, e.info);
         }
+        code = 1;
+    } catch (const std::bad_alloc&) {
+        // Not even the error's own record could be made: what the script holds goes first.
+        ErrorInfo i = engine.lastError();
+        engine.reset();
+        if (i.number == 0) i.number = 7;
+        i.source = kRuntimeSource;
+        i.description = errorText(i.number);
+        sayError(engine, options.script, i);
         code = 1;
     } catch (const cli::QuitRequest& q) {
         code = q.code;

@@ -290,9 +290,9 @@ private:
         size_t hash = k.hash();
         bool found;
         size_t slot = probe(k, hash, found);
-        if (slots_[slot].entry == kFree) ++used_;
         Entry e{key.deref(), item.deref(), std::u16string(k.text), hash, k.kind, k.number, k.object, true};
-        entries_.push_back(std::move(e));
+        entries_.push_back(std::move(e)); // the one step that may fail: nothing has changed before it
+        if (slots_[slot].entry == kFree) ++used_;
         slots_[slot] = {static_cast<uint32_t>(entries_.size()), Tag(hash)};
         ++live_;
     }
@@ -302,13 +302,15 @@ private:
         size_t size = 16;
         while (size < capacity)
             size *= 2;
+        // Both allocations come first, so that running out of memory leaves the table as it was.
+        std::vector<Slot> slots(size);
         std::vector<Entry> kept;
         kept.reserve(live_);
         for (Entry& e : entries_) {
             if (e.live) kept.push_back(std::move(e));
         }
         entries_ = std::move(kept);
-        slots_.assign(size, Slot{});
+        slots_ = std::move(slots);
         used_ = 0;
         for (size_t n = 0; n < entries_.size(); ++n) {
             size_t i = entries_[n].hash & (size - 1);
