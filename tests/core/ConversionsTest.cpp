@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <string>
 
@@ -25,6 +26,12 @@ struct TextToIntCase {
     const char* Text;
     std::int32_t Expected;
 };
+
+// What a case shows in the test's listing: its values (the default printer would dump the bytes,
+// addresses included).
+void PrintTo(const TextToIntCase& c, std::ostream* os) {
+    *os << '"' << c.Text << "\" -> " << c.Expected;
+}
 
 class TextToIntTest : public ::testing::TestWithParam<TextToIntCase> {};
 
@@ -63,6 +70,10 @@ struct RealCase {
     double Value;
     std::string Text;
 };
+
+void PrintTo(const RealCase& c, std::ostream* os) {
+    *os << std::setprecision(17) << c.Value;
+}
 
 class RealToTextTest : public ::testing::TestWithParam<RealCase> {};
 

@@ -97,6 +97,13 @@ struct ArgvCase {
     bool About;
 };
 
+// What a case shows in the test's listing: its arguments (the default printer would dump the bytes,
+// addresses included).
+void PrintTo(const ArgvCase& c, std::ostream* os) {
+    for (size_t i = 0; i < c.Argv.size(); ++i)
+        *os << (i ? " " : "") << '[' << c.Argv[i] << ']';
+}
+
 class CommandArgTest : public ::testing::TestWithParam<ArgvCase> {};
 
 TEST_P(CommandArgTest, FirstArgumentOfTheRebuiltCommandLine) {

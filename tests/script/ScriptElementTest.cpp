@@ -163,6 +163,11 @@ struct EvalCase {
     const char* Text = "";
 };
 
+// Tests are listed under the case's name; the default printer would dump the bytes, addresses included.
+void PrintTo(const EvalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class EvalResults : public ScriptElement, public ::testing::WithParamInterface<EvalCase> {};
 
 TEST_P(EvalResults, ConvertByTheirType) {

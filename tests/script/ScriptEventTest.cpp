@@ -26,6 +26,11 @@ struct ConversionCase {
     double Real = 0;
 };
 
+// Tests are listed under the case's name; the default printer would dump the bytes, addresses included.
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class VariantToDataTable : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(VariantToDataTable, KindAndValue) {
@@ -90,6 +95,10 @@ struct NormalCase {
     VARTYPE Type;
     double Number; // the value read back as a number
 };
+
+void PrintTo(const NormalCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class NormalizeTable : public ::testing::TestWithParam<NormalCase> {};
 

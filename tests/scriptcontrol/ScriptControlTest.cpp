@@ -224,6 +224,11 @@ struct ErrorCase {
     const char* LineText;
 };
 
+// Tests are listed under the case's name; the default printer would dump the bytes, addresses included.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ScriptErrors : public ScriptControlTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 // Every script error reaches OnError first, with the error object filled in, and then comes out

@@ -51,6 +51,11 @@ struct MsgBoxCase {
     int Answer;
 };
 
+// Tests are listed under the case's name; the default printer would dump the bytes, addresses included.
+void PrintTo(const MsgBoxCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ScriptMsgBox : public ::testing::TestWithParam<MsgBoxCase> {};
 
 TEST_P(ScriptMsgBox, ShowsTheFlagsAndAnswersThePressedButton) {

@@ -54,6 +54,12 @@ bool IsButton(QMessageBox* box, QAbstractButton* b, const Button& expected) {
                : standard == QMessageBox::NoButton && b->text() == QString::fromLatin1(expected.Text);
 }
 
+// What a case shows in the test's listing: its flags (the default printer would dump the bytes,
+// addresses included).
+void PrintTo(const ButtonsCase& c, std::ostream* os) {
+    *os << "flags " << c.Flags;
+}
+
 class MessageBoxButtonsTest : public ::testing::TestWithParam<ButtonsCase> {};
 
 TEST_P(MessageBoxButtonsTest, EachButtonGivesItsAnswer) {
