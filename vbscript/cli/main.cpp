@@ -226,6 +226,8 @@ int main(int argc, char** argv) {
     skipInterpreterLine(source);
 
     objects::SetStandardWriteFailure([](int which, int e) { throw cli::OutputFailed{which, e}; });
+    static std::vector<std::string> lost; // files whose last write failed after the script let them go
+    objects::SetLostWrite([](const std::string& path) { lost.push_back(path); });
 
     std::filesystem::path full = std::filesystem::absolute(options.script);
     Engine engine;
@@ -296,6 +298,11 @@ int main(int argc, char** argv) {
     try {
         engine.reset();
     } catch (...) {
+    }
+    for (const std::string& path : lost) {
+        say("vbscript: " + path +
+            " was not written whole: the script left it open and the last write failed\n");
+        code = code ? code : 1;
     }
     if (!outputBroken) {
         try {

@@ -71,8 +71,9 @@ TextFormat FormatArg(std::span<Value> a, size_t i) {
     }
 }
 
-Value WrapStream(int fd, StreamMode mode, TextFormat format, bool bom) {
+Value WrapStream(const std::string& path, int fd, StreamMode mode, TextFormat format, bool bom) {
     auto* s = new TextStream(fd, mode, format, true, u"\r\n");
+    s->name = AbsolutePath(path);
     Value v = Value::object(s);
     if (bom) s->write(u"\uFEFF");
     return v;
@@ -100,11 +101,11 @@ Value OpenText(const std::string& path, int32_t mode, bool create, TextFormat fo
         if (errno == ENOENT) RaiseMissing(path, true);
         RaiseErrno(errno);
     }
-    if (mode == 1) return WrapStream(fd, StreamMode::Reading, format, false);
+    if (mode == 1) return WrapStream(path, fd, StreamMode::Reading, format, false);
     struct stat st;
     bool empty = ::fstat(fd, &st) != 0 || st.st_size == 0;
     bool bom = format == TextFormat::Utf16LE && empty;
-    return WrapStream(fd, mode == 2 ? StreamMode::Writing : StreamMode::Appending, format, bom);
+    return WrapStream(path, fd, mode == 2 ? StreamMode::Writing : StreamMode::Appending, format, bom);
 }
 
 Value CreateText(const std::string& path, bool overwrite, bool unicode) {
@@ -118,7 +119,8 @@ Value CreateText(const std::string& path, bool overwrite, bool unicode) {
         if (errno == ENOENT) raise(Error::PathNotFound);
         RaiseErrno(errno);
     }
-    return WrapStream(fd, StreamMode::Writing, unicode ? TextFormat::Utf16LE : TextFormat::Utf8, unicode);
+    return WrapStream(path, fd, StreamMode::Writing, unicode ? TextFormat::Utf16LE : TextFormat::Utf8,
+                      unicode);
 }
 
 // ---- copying, moving and deleting, with wildcards in the last part of the source

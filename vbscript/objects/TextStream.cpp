@@ -50,6 +50,7 @@ constexpr Member kMembers[] = {
 };
 
 StandardWriteFailure gFailure = nullptr;
+LostWrite gLostWrite = nullptr;
 
 // Where a UTF-8 text may be cut without splitting a character: the length of its complete part.
 size_t CompleteUtf8(std::string_view s) {
@@ -111,7 +112,8 @@ TextStream::~TextStream() {
     try {
         close();
     } catch (...) {
-        // nobody is left to tell; Close reports a failed write to the script
+        // Close would have told the script; now only the host can hear of it
+        if (gLostWrite && !name.empty()) gLostWrite(name);
     }
 }
 
@@ -461,6 +463,10 @@ void FlushStandardOutput() {
 
 void SetStandardWriteFailure(StandardWriteFailure handler) {
     gFailure = handler;
+}
+
+void SetLostWrite(LostWrite handler) {
+    gLostWrite = handler;
 }
 
 } // namespace vbscript::objects

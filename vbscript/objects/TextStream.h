@@ -41,6 +41,8 @@ public:
 
     // Which standard stream this is (0, 1, 2), or -1 for a file.
     int standard = -1;
+    // The file's path, for the host's report of a write that failed when nobody could be told.
+    std::string name;
     void joinPipes(std::shared_ptr<PipePair> pair, int slot);
 
 private:
@@ -85,5 +87,10 @@ void FlushStandardOutput();
 // The command-line host ends the script instead.
 using StandardWriteFailure = void (*)(int which, int err);
 void SetStandardWriteFailure(StandardWriteFailure handler);
+
+// Called when a file the script did not close could not be written when its stream went; the
+// host reports it (unset, the loss goes unreported: there is no script left to raise it in).
+using LostWrite = void (*)(const std::string& path);
+void SetLostWrite(LostWrite handler);
 
 } // namespace vbscript::objects
