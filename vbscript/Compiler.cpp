@@ -453,6 +453,42 @@ private:
         p.frameSize = p.localCount + p.maxStack;
         p.localNames.resize(p.localCount);
         depth_ = maxDepth_ = 0;
+        pairLoads(p);
+    }
+
+    // A load of a variable followed by a comparison, an index or arithmetic becomes a load that
+    // runs both when the values are plain numbers (see LoadCompareInt in Program.h). The second
+    // instruction stays where it was, so a jump to it, its line entry and the general path that
+    // runs it after the load are all as before.
+    static void pairLoads(Procedure& p) {
+        for (size_t i = 0; i + 1 < p.code.size(); ++i) {
+            Instr& load = p.code[i];
+            const Instr& next = p.code[i + 1];
+            uint8_t kind = load.op == Op::LoadLocal ? 1 : load.op == Op::LoadArg ? 2 : load.op == Op::LoadGlobal ? 3 : 0;
+            if (!kind || load.a) continue;
+            Op paired;
+            switch (next.op) {
+            case Op::CompareIntJump:
+                paired = Op::LoadCompareInt;
+                break;
+            case Op::CompareJump:
+                paired = Op::LoadCompare;
+                break;
+            case Op::CallVar:
+                if (next.a != 1 || (next.b & 3) != 3 || !(next.b >> 2)) continue;
+                paired = Op::LoadIndex;
+                break;
+            case Op::Add:
+            case Op::Sub:
+            case Op::Mul:
+                paired = Op::LoadArith;
+                break;
+            default:
+                continue;
+            }
+            load.op = paired;
+            load.a = kind;
+        }
     }
 
     // ---- names

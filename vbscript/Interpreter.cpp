@@ -107,6 +107,34 @@ Value& arrayElement(Array* a, std::span<Value> args) {
     return false;
 }
 
+// fastArith's Add and Sub for an operation chosen at run time: x - y is x + (-y), for Doubles too.
+[[gnu::always_inline]] inline bool fastAddSub(Value& a, const Value& b, bool subtract) {
+    if (smallInt(a) && smallInt(b)) {
+        int64_t y = smallValue(b);
+        setSum(a, smallValue(a) + (subtract ? -y : y), a.type() == Type::Integer && b.type() == Type::Integer);
+        return true;
+    }
+    double x, y;
+    if (a.type() == Type::Double) {
+        x = a.asDouble();
+        if (b.type() == Type::Double)
+            y = b.asDouble();
+        else if (smallInt(b))
+            y = smallValue(b);
+        else
+            return false;
+    } else if (b.type() == Type::Double && smallInt(a)) {
+        x = smallValue(a);
+        y = b.asDouble();
+    } else {
+        return false;
+    }
+    double r = x + (subtract ? -y : y);
+    if (!std::isfinite(r)) return false;
+    a.overwriteDouble(r);
+    return true;
+}
+
 // The general paths of the helpers below are kept out of line, so that the registers and stack
 // slots they need are not reserved around the fast paths in run().
 [[gnu::noinline, gnu::cold]] void addIntoSlow(Value& x, const Value& v, Op op) {
@@ -117,8 +145,7 @@ Value& arrayElement(Array* a, std::span<Value> args) {
 
 // x = x + v, x = x - v.
 [[gnu::always_inline]] inline void addInto(Value& x, const Value& v, bool subtract) {
-    Op op = subtract ? Op::Sub : Op::Add;
-    if (!fastArith(op, x, v)) addIntoSlow(x, v, op);
+    if (!fastAddSub(x, v, subtract)) addIntoSlow(x, v, subtract ? Op::Sub : Op::Add);
 }
 
 // The Integer or Long constant of AddInt and AddIntToVar (bit 1 of a: a Long).
@@ -245,6 +272,15 @@ Value& Machine::variable(const VarRef& r, bool write) {
         return F->me->fields[r.slot];
     }
     raise(Error::InternalError);
+}
+
+// The value a paired load reads (see LoadCompareInt in Program.h); null for a global that names a
+// procedure, whose call only the plain load makes.
+[[gnu::always_inline]] inline const Value* Machine::pairedSource(Value* L, const Instr& in) {
+    if (in.a == 1) return &L[in.b];
+    if (in.a == 2) return &L[in.b].deref();
+    Global& g = globals_[size_t(in.c)];
+    return g.proc ? nullptr : &g.value;
 }
 
 // The variable that x = x + v assigns: plain locals and assignable globals directly.
@@ -636,8 +672,7 @@ void Machine::run(Frame& entry) {
                 op_AddGlobalToVar : {
                     Global& g = globals_[size_t(pin->c)];
                     if (!g.proc) {
-                        if (fastArith(pin->a & 1 ? Op::Sub : Op::Add, fusedTarget(L, *pin), g.value))
-                            DISPATCH();
+                        if (fastAddSub(fusedTarget(L, *pin), g.value, pin->a & 1)) DISPATCH();
                         new (sp++) Value(g.value);
                     } else {
                         Value res = callProcedure(g.proc, nullptr, {});
@@ -649,8 +684,7 @@ void Machine::run(Frame& entry) {
                 }
                 case Op::AddLocalToVar:
                 op_AddLocalToVar : {
-                    if (fastArith(pin->a & 1 ? Op::Sub : Op::Add, fusedTarget(L, *pin), L[pin->c]))
-                        DISPATCH();
+                    if (fastAddSub(fusedTarget(L, *pin), L[pin->c], pin->a & 1)) DISPATCH();
                     new (sp++) Value(L[pin->c]);
                     addInto(fusedTarget(L, *pin), sp[-1], pin->a & 1);
                     (--sp)->clear();
@@ -1306,6 +1340,67 @@ void Machine::run(Frame& entry) {
                 op_StoreNestedVar:
                     sp = storeNested(sp, *pin);
                     break;
+                // The paired loads (see pairLoads in the compiler): ip points at the second
+                // instruction, which is skipped when the pair ran here and otherwise runs after the
+                // plain load.
+                case Op::LoadCompareInt:
+                op_LoadCompareInt : {
+                    const Value* v = pairedSource(L, *pin);
+                    if (v && smallInt(*v)) {
+                        const Instr& cmp = *ip;
+                        bool r = compareSmall(Op(cmp.a & 0x3F), smallValue(*v), int16_t(cmp.b));
+                        ip = r == ((cmp.a & 0x80) != 0) ? code + cmp.c : ip + 1;
+                        DISPATCH();
+                    }
+                    goto pairedLoad;
+                }
+                case Op::LoadCompare:
+                op_LoadCompare : {
+                    const Value* v = pairedSource(L, *pin);
+                    Value& a = sp[-1];
+                    if (v && smallInt(*v) && smallInt(a)) {
+                        const Instr& cmp = *ip;
+                        bool r = compareSmall(Op(cmp.a), smallValue(a), smallValue(*v));
+                        a.clear();
+                        --sp;
+                        ip = r == ((cmp.b & 1) != 0) ? code + cmp.c : ip + 1;
+                        DISPATCH();
+                    }
+                    goto pairedLoad;
+                }
+                case Op::LoadIndex:
+                op_LoadIndex : {
+                    // CallVar's a(i) on a declared global array, with the index read here
+                    const Value* v = pairedSource(L, *pin);
+                    if (v && smallInt(*v)) {
+                        Global& g = globals_[(ip->b >> 2) - 1u];
+                        if (!g.proc && g.value.isArray()) {
+                            Array* a = g.value.asArray();
+                            if (a->rank() == 1) {
+                                int64_t i = int64_t(smallValue(*v)) - a->lbound(0);
+                                if (i >= 0 && i < a->bounds()[0].count) {
+                                    new (sp++) Value(a->items()[size_t(i)]);
+                                    ++ip;
+                                    DISPATCH();
+                                }
+                            }
+                        }
+                    }
+                    goto pairedLoad;
+                }
+                case Op::LoadArith:
+                op_LoadArith : {
+                    const Value* v = pairedSource(L, *pin);
+                    if (v && fastArith(ip->op, sp[-1], *v)) {
+                        ++ip;
+                        DISPATCH();
+                    }
+                    goto pairedLoad;
+                }
+                pairedLoad:
+                    if (pin->a == 1) goto op_LoadLocal;
+                    if (pin->a == 2) goto op_LoadArg;
+                    goto op_LoadGlobal;
                 case Op::Ret:
                 op_Ret : {
                     if (pin->a) clearErr();

@@ -138,6 +138,7 @@ private:
     Value& variable(const VarRef& r, bool write);
     Value& assignTarget(Value* locals, const VarRef& r);
     Value& fusedTarget(Value* locals, const Instr& in);
+    const Value* pairedSource(Value* locals, const Instr& in);
     Value* storeNested(Value* sp, const Instr& in);
 
     Engine& engine_;

@@ -89,6 +89,12 @@ namespace vbscript {
         X(RequireObject) /* value -> value; 424 unless it is an object */                                   \
         X(StoreNestedVar) /* c: VarRef, a: levels, b: 1 Set; the next a Nops' c: each level's argc; */       \
         /* a(i)(j) = v: the arguments of every level, value -> */                                            \
+        /* A load that also runs the instruction after it when the values allow: a is 1 LoadLocal, */     \
+        /* 2 LoadArg, 3 LoadGlobal, with that load's b or c; otherwise it is that load alone. */           \
+        X(LoadCompareInt) /* the next is a CompareIntJump: an Integer or Long compared */                   \
+        X(LoadCompare)    /* the next is a CompareJump, the value its right operand: two Integers or Longs */ \
+        X(LoadIndex)      /* the next is a CallVar of one argument: an element of a declared global array */ \
+        X(LoadArith)      /* the next is an Add, Sub or Mul that fastArith takes */                         \
         X(Ret)
 
 enum class Op : uint8_t {
