@@ -136,7 +136,8 @@ e2e_managed() {
 # e2e_launch PROGRAM ARGS...: starts the program on the display; sets E2E_PID.
 e2e_launch() {
     [ -x "$1" ] || e2e_fail "no program at $1"
-    QT_QPA_PLATFORM=xcb "$@" >"$E2E_DIR/program.log" 2>&1 &
+    mkdir -p -m 700 "$E2E_TMP/runtime" # Qt wants a private runtime folder, and says so without one
+    XDG_RUNTIME_DIR="$E2E_TMP/runtime" QT_QPA_PLATFORM=xcb "$@" >"$E2E_DIR/program.log" 2>&1 &
     E2E_PID=$!
     e2e_log "started $* (pid $E2E_PID)"
 }
