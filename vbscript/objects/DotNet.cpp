@@ -509,31 +509,34 @@ public:
         case 3:
             ExpectArgs(a, 1);
             for (const auto& e : entries_)
-                if (Same(e.second, a[0])) return Value::boolean(true);
+                if (!e.first.isEmpty() && Same(e.second, a[0])) return Value::boolean(true);
             return Value::boolean(false);
         case 4: {
             ExpectArgs(a, 1);
             CheckKey(a[0].deref());
             auto it = index_.find(Key{a[0].deref()});
             if (it == index_.end()) return Value();
-            entries_.erase(entries_.begin() + std::ptrdiff_t(it->second));
-            reindex();
+            // the entry becomes a hole (no key is Empty); holes go once they are half the table
+            entries_[it->second] = {Value(), Value()};
+            index_.erase(it);
+            if (++holes_ > 32 && holes_ * 2 > entries_.size()) compact();
             return Value();
         }
         case 5:
             ExpectArgs(a, 0);
-            return Value::longValue(int32_t(entries_.size()));
+            return Value::longValue(int32_t(entries_.size() - holes_));
         case 6:
             ExpectArgs(a, 0);
             entries_.clear();
             index_.clear();
+            holes_ = 0;
             return Value();
         case 7:
         case 8: {
             ExpectArgs(a, 0);
             std::vector<Value> out;
             for (const auto& e : entries_)
-                out.push_back(id == 7 ? e.first : e.second);
+                if (!e.first.isEmpty()) out.push_back(id == 7 ? e.first : e.second);
             return Value::object(new ReadOnlyList(std::move(out)));
         }
         case 9:
@@ -543,7 +546,7 @@ public:
             ExpectArgs(a, 0);
             auto* copy = new Hashtable();
             copy->entries_ = entries_;
-            copy->reindex();
+            copy->compact();
             return Value::object(copy);
         }
         default:
@@ -553,12 +556,13 @@ public:
     std::unique_ptr<Enumerator> enumerate() override {
         std::vector<Value> out;
         for (const auto& e : entries_)
-            out.push_back(Value::object(new DictionaryEntry(e.first, e.second)));
+            if (!e.first.isEmpty()) out.push_back(Value::object(new DictionaryEntry(e.first, e.second)));
         return std::make_unique<ValuesEnumerator>(std::move(out));
     }
     void dropReferences() noexcept override {
         entries_.clear();
         index_.clear();
+        holes_ = 0;
     }
 
 private:
@@ -576,7 +580,10 @@ private:
         entries_.emplace_back(key, value);
         index_.emplace(Key{key}, entries_.size() - 1);
     }
-    void reindex() {
+    // Drops the holes and numbers the entries anew.
+    void compact() {
+        std::erase_if(entries_, [](const auto& e) { return e.first.isEmpty(); });
+        holes_ = 0;
         index_.clear();
         for (size_t i = 0; i < entries_.size(); ++i)
             index_.emplace(Key{entries_[i].first}, i);
@@ -587,7 +594,7 @@ private:
     }
     std::vector<std::pair<Value, Value>> entries_;
     std::unordered_map<Key, size_t, KeyHash> index_;
-    friend class SortedList;
+    size_t holes_ = 0;
 };
 
 class SortedList final : public Object {

@@ -40,6 +40,10 @@ WScript.Echo h.Count, h("one"), h(2), h(2.0), IsEmpty(h("missing")), h.ContainsK
 For Each e In h : WScript.Echo "entry", e.Key, e.Value : Next
 WScript.Echo Show(h.Keys), Show(h.Values), h.Keys.Count
 h.Remove "one" : h.Remove "absent" : WScript.Echo h.Count
+Set many = CreateObject("System.Collections.Hashtable")
+For i = 1 To 100 : many.Add "k" & i, i : Next
+For i = 1 To 97 : many.Remove "k" & i : Next ' the removed entries' room is taken back on the way
+many("k5") = 5 : WScript.Echo many.Count, Show(many.Keys), many("k99"), many.ContainsKey("k50"), many.Clone.Count
 On Error Resume Next
 h.Add 2, "again" : WScript.Echo "duplicate", Hex(Err.Number), Err.Description : Err.Clear
 h.Add Empty, 1 : WScript.Echo "null key", Hex(Err.Number) : Err.Clear
