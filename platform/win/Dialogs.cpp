@@ -12,12 +12,15 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -230,7 +233,14 @@ bool ShowQtInputBox(HWND owner, std::string_view caption, std::string_view promp
     dialog.setLabelText(ToQt(prompt));
     dialog.setTextValue(ToQt(defaultText));
     PrepareBox(dialog);
-    dialog.setMinimumWidth(CaptionClientWidth(dialog.windowTitle()));
+    // The dialog's layout sets its minimum size from its contents, so the room for the caption
+    // goes to the text field.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(
+            std::max(edit->minimumSizeHint().width(),
+                     CaptionClientWidth(dialog.windowTitle()) - margins.left() - margins.right()));
+    }
     if (RunBox(dialog, ApplicationWidget()) != QDialog::Accepted) return false;
     if (answer) *answer = FromQt(dialog.textValue());
     return true;

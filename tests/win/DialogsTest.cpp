@@ -2,11 +2,15 @@
 // code-page texts, and the replaceable handlers.
 #include "platform/win/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -205,6 +210,59 @@ TEST(MessageBox, TheOwnerResolverGivesTheParentWidget) {
     EXPECT_EQ(parent, &owner);
     SetDialogOwnerResolver(nullptr);
 }
+
+// How a box sits on the desktop: a close button only, plain text buttons, wide enough for its
+// caption, centred on its owner (on the screen without one), and the owner active again after.
+struct PresentationCase {
+    const char* Name;
+    bool Owned;
+    bool Input;
+};
+
+class BoxPresentationTest : public ::testing::TestWithParam<PresentationCase> {};
+
+TEST_P(BoxPresentationTest, SitsLikeAWindowsBox) {
+    const PresentationCase& c = GetParam();
+    QWidget owner;
+    owner.setGeometry(40, 60, 700, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    gOwner = &owner;
+    SetDialogOwnerResolver([](HWND handle) { return handle == MakeHWND(7) ? gOwner : nullptr; });
+    const char* caption = "A caption much longer than the text of this box";
+    Qt::WindowFlags flags;
+    QRect geometry;
+    bool plainButtons = true;
+    WhenModal([&](QWidget* modal) {
+        flags = modal->windowFlags();
+        geometry = modal->geometry();
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            plainButtons = plainButtons && button->icon().isNull();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    const HWND handle = c.Owned ? MakeHWND(7) : NullHWND;
+    if (c.Input)
+        ShowQtInputBox(handle, caption, "p", "", nullptr);
+    else
+        ShowQtMessageBox(handle, "t", caption, MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(plainButtons) << "a theme icon on a button";
+    EXPECT_GE(geometry.width(), QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 60);
+    const QRect over = c.Owned ? owner.geometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((geometry.center() - over.center()).manhattanLength(), 2)
+        << "box " << geometry.x() << "," << geometry.y() << " over " << over.x() << "," << over.y();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&owner)) << "the focus goes back to the window that had it";
+    SetDialogOwnerResolver(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxPresentationTest,
+                         ::testing::Values(PresentationCase{"OwnedMessageBox", true, false},
+                                           PresentationCase{"OwnerlessMessageBox", false, false},
+                                           PresentationCase{"OwnedInputBox", true, true}),
+                         [](const ::testing::TestParamInfo<PresentationCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(InputBox, OkGivesTheTypedTextInTheCodePage) {
     QString title, prompt, initial;
