@@ -21,6 +21,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -77,15 +78,19 @@ public:
     }
 };
 
-// A form's window: Tab and Shift+Tab move the focus in the toolkit's tab order. The control with
-// the focus shows it from the start, not only once the keyboard has moved it.
+// A form's window: Tab and Shift+Tab move the focus in the toolkit's tab order, and the control
+// with the focus shows it from the start, not only once the keyboard has moved it: Qt's styles
+// draw the cue only in a window marked so, and Qt clears the mark whenever the window activates.
 class TFormWindow : public QWidget {
 public:
-    explicit TFormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {
-        setAttribute(Qt::WA_KeyboardFocusChange);
-    }
+    explicit TFormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
 
 protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::WindowActivate) setAttribute(Qt::WA_KeyboardFocusChange);
+        return handled;
+    }
     bool focusNextPrevChild(bool next) override {
         auto* current = dynamic_cast<TWinControl*>(TWinControl::FromWidget(QApplication::focusWidget()));
         if (current == form_) current = nullptr;

@@ -31,6 +31,20 @@ constexpr int TitleBarFurniture = 120;
 // Title bars use a bold face of about 9 points.
 constexpr qreal TitlePointSize = 9.0;
 
+// The focused control shows it from the start, not only after the first Tab: Qt's styles draw the
+// cue only in a window marked so, and Qt clears the mark whenever the window activates.
+class TFocusCue : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched == parent())
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
 } // namespace
 
 int CaptionClientWidth(const QString& caption) {
@@ -44,8 +58,7 @@ void PrepareBox(QDialog& box) {
     // A close button and nothing else: a box is neither minimised nor maximised on its own.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
-    // The focused control shows it from the start, not only after the first Tab.
-    box.setAttribute(Qt::WA_KeyboardFocusChange);
+    box.installEventFilter(new TFocusCue(&box));
 }
 
 namespace {
