@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,10 @@ struct PresentationCase {
     bool Owned;
     bool Input;
 };
+
+void PrintTo(const PresentationCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class BoxPresentationTest : public ::testing::TestWithParam<PresentationCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct TCase {
     std::vector<TKey> Keys;
     std::vector<std::string> SeenByA, SeenByB;
 };
+
+void PrintTo(const TCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class KeyRepeatGuardTest : public testing::TestWithParam<TCase> {};
 
