@@ -9,9 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -158,6 +169,51 @@ TEST_F(ScriptControlTest, CodeStatementsAndExpressionsShareTheGlobals) {
     ASSERT_EQ(text.Type(), VT_BSTR);
     EXPECT_EQ(BStrView(text.Get().bstrVal), u"a12");
     EXPECT_TRUE(listener.errors.empty());
+}
+
+// Limits the process's address space to what it uses now and a little more, for one test.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::size_t extraBytes) {
+        getrlimit(RLIMIT_AS, &previous_);
+        unsigned long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit limit = previous_;
+        limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + extraBytes;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &previous_); }
+
+private:
+    rlimit previous_{};
+};
+
+// An allocation the process cannot make is the script error Out of memory, reported like any other,
+// and the control carries on afterwards.
+TEST_F(ScriptControlTest, OutOfMemoryIsAScriptErrorAndTheControlGoesOn) {
+#ifdef KV_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's operator new aborts instead of throwing, and reserves the address space";
+#endif
+    control.AddCode(u"Dim big\r\nSub Grow()\r\n  ReDim big(100000000)\r\nEnd Sub");
+    {
+        AddressSpaceLimit limit(256 << 20);
+        try {
+            control.ExecuteStatement(u"Grow");
+            ADD_FAILURE() << "1.6 GB fitted in 256 MB";
+        } catch (const EScriptError& e) {
+            EXPECT_EQ(e.Number, 7);
+            EXPECT_EQ(e.Line, 3);
+        }
+    }
+    ASSERT_EQ(listener.errors.size(), 1u);
+    EXPECT_EQ(listener.errors[0].Description, "Out of memory");
+    control.ExecuteStatement(u"ReDim big(10) : big(10) = 5");
+    OleVariant v = control.Eval(u"big(10) + 1");
+    ASSERT_EQ(v.Type(), VT_I2);
+    EXPECT_EQ(v.Get().iVal, 6);
 }
 
 // Code written on Windows compiles and resumes here as in the command-line host: statements closed
