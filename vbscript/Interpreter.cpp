@@ -1407,26 +1407,22 @@ void Machine::run(Frame& entry) {
                     Frame* f = frame_;
                     if (!f->inlined) return;
                     const Procedure* p = f->proc;
-                    {
-                        Value result;
-                        if (p->kind == ProcKind::Function || p->kind == ProcKind::PropertyGet)
-                            result = std::move(L[p->resultSlot()]);
-                        // The operand stack is empty here and the caller's argument slots were left
-                        // Empty by the call: only the locals need clearing.
-                        for (size_t i = 0, n = p->localCount; i < n; ++i)
-                            L[i].clear();
-                        Frame* caller = f->caller;
-                        sp = f->callerArgs;
-                        bool want = f->want;
-                        stackTop_ = L;
-                        frame_ = caller;
-                        --depth_;
-                        --inlineDepth_;
-                        L = caller->locals;
-                        code = caller->proc->code.data();
-                        ip = caller->ip;
-                        if (want) new (sp++) Value(std::move(result));
-                    }
+                    // The result goes straight to the caller's operand slot where the arguments
+                    // were, which the call left Empty (only a Function's or a Property Get's result
+                    // slot is ever written; any other's is Empty). The operand stack is empty here:
+                    // only the locals need clearing, the result slot with them when it is unwanted.
+                    sp = f->callerArgs;
+                    if (f->want) new (sp++) Value(std::move(L[p->resultSlot()]));
+                    for (Value *v = L, *end = L + p->localCount; v != end; ++v)
+                        v->clear();
+                    Frame* caller = f->caller;
+                    stackTop_ = L;
+                    frame_ = caller;
+                    --depth_;
+                    --inlineDepth_;
+                    L = caller->locals;
+                    code = caller->proc->code.data();
+                    ip = caller->ip;
                     DISPATCH();
                 }
                 }
