@@ -45,24 +45,6 @@ protected:
     }
 };
 
-} // namespace
-
-int CaptionClientWidth(const QString& caption) {
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    if (font.pointSizeF() < TitlePointSize) font.setPointSizeF(TitlePointSize);
-    return QFontMetrics(font).horizontalAdvance(caption) + TitleBarFurniture;
-}
-
-void PrepareBox(QDialog& box) {
-    // A close button and nothing else: a box is neither minimised nor maximised on its own.
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint);
-    box.installEventFilter(new TFocusCue(&box));
-}
-
-namespace {
-
 // Centres the box's client area on its owner's, or on the screen when it has none, and keeps it on
 // that screen. (Qt's own placement guesses the frame from other windows and lands 40 pixels high
 // on a bare server.)
@@ -82,6 +64,20 @@ void PlaceBox(QDialog& box) {
 }
 
 } // namespace
+
+int CaptionClientWidth(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() < TitlePointSize) font.setPointSizeF(TitlePointSize);
+    return QFontMetrics(font).horizontalAdvance(caption) + TitleBarFurniture;
+}
+
+void PrepareBox(QDialog& box) {
+    // A close button and nothing else: a box is neither minimised nor maximised on its own.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+    box.installEventFilter(new TFocusCue(&box));
+}
 
 void BoxShown(QDialog& box) {
     // Plain text buttons; a button box hands its buttons the theme's icons again as it is
