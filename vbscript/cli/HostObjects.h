@@ -1,6 +1,5 @@
-// The objects the command-line host gives scripts: WScript with its Arguments (and their Named and
-// Unnamed views) over the process's standard streams. They are engine objects, handed to the
-// engine through IDispatch like any host object.
+// The console side of the command-line host's WScript object: Echo and the standard streams over
+// the process's own, the //B and //T settings, and the time limit that ends a blocked script.
 #pragma once
 
 #include "platform/com/Com.h"
@@ -15,10 +14,6 @@ class Engine;
 
 namespace vbscript::cli {
 
-// Thrown by WScript.Quit; the host ends with the code.
-struct QuitRequest {
-    int code;
-};
 // Thrown when the time //T or WScript.Timeout allows has run out while the host itself waited.
 struct TimeoutReached {};
 // Thrown when the host's own output cannot be written; the script ends.

@@ -7,6 +7,7 @@
 #include "vbscript/cli/HostObjects.h"
 #include "vbscript/objects/Support.h"
 #include "vbscript/objects/TextStream.h"
+#include "vbscript/objects/WScript.h"
 
 #include <cerrno>
 #include <cstring>
@@ -284,7 +285,7 @@ int main(int argc, char** argv) {
         i.description = errorText(i.number);
         sayError(engine, options.script, i);
         code = 1;
-    } catch (const cli::QuitRequest& q) {
+    } catch (const objects::QuitRequest& q) {
         code = q.code;
     } catch (const cli::TimeoutReached&) {
         timeLimitMessage();
