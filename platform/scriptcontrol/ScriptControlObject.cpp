@@ -4,7 +4,11 @@
 #include "platform/scriptcontrol/FailureInfo.h"
 #include "platform/scriptcontrol/OleVariant.h"
 #include "platform/scriptcontrol/ScriptDialogs.h"
+#include "platform/win/CommandLine.h"
+#include "vbscript/Errors.h"
+#include "vbscript/objects/WScript.h"
 
+#include <climits>
 #include <new>
 #include <string_view>
 
@@ -220,13 +224,83 @@ HRESULT ScriptErrorObject::Clear() {
     return S_OK;
 }
 
+// ---- WScript --------------------------------------------------------------------------------
+
+// WScript as a windowed host has it: Echo is the script's own message box, there are no standard
+// streams, and Interactive and Timeout are the control's AllowUI and Timeout. A script may hand
+// WScript out (Eval gives it to the caller), so it can outlive the control: then it is detached
+// and its calls fail as those of a disconnected object do.
+class ControlScriptHost final : public vbscript::objects::WScriptHost {
+public:
+    explicit ControlScriptHost(ScriptControlObject& control)
+        : control_(&control), identity_(MakeIdentity()) {}
+    void Detach() { control_ = nullptr; }
+    const vbscript::objects::WScriptIdentity& Identity() const { return identity_; }
+
+    void echo(const std::u16string& line) override {
+        ScriptControlObject& c = Control();
+        if (!c.allowUI_) vbscript::raise(vbscript::Error::PermissionDenied);
+        c.ShowMessageBox(vbscript::MessageBoxRequest{line, 0, identity_.name});
+    }
+    vbscript::Value standardStream(int) override {
+        constexpr uint32_t InvalidHandle = 0x80070006;
+        vbscript::raise(int32_t(InvalidHandle), u"The handle is invalid.");
+    }
+    void sleep(int32_t ms) override {
+        vbscript::objects::SleepInSteps(ms, [this] {
+            if (Control().Interrupt()) vbscript::raise(vbscript::Error::Interrupted);
+        });
+    }
+    bool interactive() override { return Control().allowUI_; }
+    void setInteractive(bool on) override { Control().put_AllowUI(on ? VARIANT_TRUE : VARIANT_FALSE); }
+    int32_t timeoutSeconds() override {
+        const LONG ms = Control().timeout_;
+        return ms == NoTimeout ? 0 : (ms + 999) / 1000;
+    }
+    // 0 means no limit, as for a script host; the clock starts again, as the new limit is
+    // counted from the moment it was set.
+    void setTimeoutSeconds(int32_t seconds) override {
+        ScriptControlObject& c = Control();
+        c.timeout_ = seconds == 0 ? NoTimeout : seconds > LONG_MAX / 1000 ? LONG_MAX : LONG(seconds) * 1000;
+        c.runStart_ = ScriptControlObject::Clock::now();
+        c.paused_ = {};
+    }
+
+private:
+    // The script is part of the program (the workbench loads it from its own resources), so it
+    // is named as the program is.
+    static vbscript::objects::WScriptIdentity MakeIdentity() {
+        vbscript::objects::WScriptIdentity id;
+        id.fullName = vbscript::objects::ExecutablePath(u"vbscriptvcl");
+        id.path = vbscript::objects::FolderOf(id.fullName);
+        id.name = id.fullName.substr(id.fullName.rfind(u'/') + 1);
+        id.version = u"5.8";
+        id.scriptName = id.name;
+        id.scriptFullName = id.fullName;
+        for (const std::string& argument : win::GetArguments())
+            id.arguments.push_back(vbscript::fromUtf8(argument));
+        return id;
+    }
+
+    ScriptControlObject& Control() {
+        constexpr uint32_t Disconnected = 0x80010108;
+        if (!control_)
+            vbscript::raise(int32_t(Disconnected), u"The object invoked has disconnected from its clients.");
+        return *control_;
+    }
+    ScriptControlObject* control_;
+    vbscript::objects::WScriptIdentity identity_;
+};
+
 // ---- ScriptControlObject -------------------------------------------------------------------
 
-ScriptControlObject::ScriptControlObject() : error_(new ScriptErrorObject) {}
+ScriptControlObject::ScriptControlObject()
+    : error_(new ScriptErrorObject), host_(std::make_shared<ControlScriptHost>(*this)) {}
 
 ScriptControlObject::~ScriptControlObject() {
     // The engine goes first: it releases the named objects, which may still call back here.
     engine_.reset();
+    host_->Detach();
     sink_ = nullptr;
 }
 
@@ -413,7 +487,14 @@ HRESULT ScriptControlObject::AddObject(BSTR name, IDispatch* object, VARIANT_BOO
 
 HRESULT ScriptControlObject::Reset() {
     if (depth_ > 0) return Refuse(E_UNEXPECTED, u"The control cannot be reset while a script is running");
-    if (engine_) engine_->reset();
+    if (engine_) {
+        engine_->reset();
+        try {
+            AddWScript();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
     error_->Clear();
     return S_OK;
 }
@@ -461,6 +542,10 @@ template <class Body> HRESULT ScriptControlObject::RunScript(Body&& body) {
     try {
         body();
         return S_OK;
+    } catch (const vbscript::objects::QuitRequest&) {
+        // WScript.Quit ends the whole run quietly; the code means nothing to a windowed host.
+        if (depth_ > 1) throw;
+        return S_OK;
     } catch (const vbscript::EngineError& e) {
         error_->Set(e.info);
         SetFailureInfo(e.info.source, e.info.description);
@@ -492,7 +577,13 @@ void ScriptControlObject::CreateEngine() {
     };
     engine->interruptCheck = [this] { return Interrupt(); };
     engine_ = std::move(engine);
+    AddWScript();
     error_->Clear();
+}
+
+void ScriptControlObject::AddWScript() {
+    ComPtr<IDispatch> wscript = vbscript::objects::MakeWScript(host_, host_->Identity());
+    engine_->addObject(u"WScript", wscript.get(), false);
 }
 
 void ScriptControlObject::RaiseEvent(DISPID event) {

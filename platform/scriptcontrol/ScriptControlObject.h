@@ -1,7 +1,7 @@
 // The script control itself: a COM object that runs VBScript through the engine, keeps the last
 // script error in its Error object, raises its Error and Timeout events on the connected sink,
-// shows the script's MsgBox and InputBox, and asks the user whether to stop a script that runs
-// past its Timeout.
+// shows the script's MsgBox and InputBox, asks the user whether to stop a script that runs
+// past its Timeout, and offers the code it runs a WScript object as a windowed script host does.
 //
 // Timing: the clock starts when the outermost AddCode, ExecuteStatement or Eval begins and is
 // read through the engine's interrupt check. Time spent in the script's own dialogs is taken
@@ -39,6 +39,8 @@ private:
     vbscript::ErrorInfo info_;
 };
 
+class ControlScriptHost;
+
 class ScriptControlObject final : public DispatchObject<IScriptControl>, public IScriptEventSource {
 public:
     ScriptControlObject();
@@ -74,11 +76,13 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    friend class ControlScriptHost;
 
     template <class Body> HRESULT RunScript(Body&& body);
     HRESULT Refuse(HRESULT code, std::u16string description);
     HRESULT InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result);
     void CreateEngine();
+    void AddWScript();
     void RaiseEvent(DISPID event);
     void ReportError(const vbscript::ErrorInfo& info);
     bool Interrupt();
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<vbscript::Engine> engine_;
     ComPtr<ScriptErrorObject> error_;
     ComPtr<IDispatch> sink_;
+    std::shared_ptr<ControlScriptHost> host_; // WScript's side of this control
 
     int depth_ = 0; // nested running calls
     Clock::time_point runStart_;

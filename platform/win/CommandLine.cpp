@@ -12,6 +12,14 @@ namespace win {
 namespace {
 
 std::optional<std::string> gCommandLine;
+std::optional<std::vector<std::string>> gArguments;
+
+void Record(std::span<const std::string_view> arguments) {
+    gCommandLine = BuildCommandLine(arguments);
+    gArguments.emplace();
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        gArguments->emplace_back(arguments[i]);
+}
 
 bool NeedsQuotes(std::string_view argument) {
     if (argument.empty()) return true;
@@ -20,7 +28,7 @@ bool NeedsQuotes(std::string_view argument) {
     return false;
 }
 
-std::string FromProcess() {
+void FromProcess() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string_view> arguments;
@@ -30,7 +38,7 @@ std::string FromProcess() {
             arguments.emplace_back(raw.data() + start, i - start);
             start = i + 1;
         }
-    return BuildCommandLine(arguments);
+    Record(arguments);
 }
 
 } // namespace
@@ -50,12 +58,17 @@ std::string BuildCommandLine(std::span<const std::string_view> arguments) {
 
 void SetCommandLine(int argc, const char* const* argv) {
     std::vector<std::string_view> arguments(argv, argv + argc);
-    gCommandLine = BuildCommandLine(arguments);
+    Record(arguments);
 }
 
 const std::string& GetCommandLine() {
-    if (!gCommandLine) gCommandLine = FromProcess();
+    if (!gCommandLine) FromProcess();
     return *gCommandLine;
+}
+
+const std::vector<std::string>& GetArguments() {
+    if (!gArguments) FromProcess();
+    return *gArguments;
 }
 
 } // namespace win

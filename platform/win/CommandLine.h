@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -18,5 +19,9 @@ void SetCommandLine(int argc, const char* const* argv);
 
 // The recorded command line. Before SetCommandLine it is rebuilt once from /proc/self/cmdline.
 const std::string& GetCommandLine();
+
+// The recorded arguments after the program's name, as they came (UTF-8), for hosts that hand them
+// on one by one and so need no splitting.
+const std::vector<std::string>& GetArguments();
 
 } // namespace win

@@ -1,21 +1,27 @@
 // The VBScript element over links, against the real script control and engine: start-up,
 // doCall, doEval and doReload, OnEvent values on onRes, the error report box, the missing
-// control, the time-out, and the application's own start-up script.
+// control, the time-out, the application's own start-up script, and a console script that runs
+// unchanged here.
 #include "elements/script/kvVBScriptVCL.h"
 
 #include "core/Lifecycle.h"
 #include "core/Share.h"
 #include "platform/scriptcontrol/ScriptDialogs.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/CommandLine.h"
 #include "platform/win/Dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -455,6 +461,54 @@ TEST_F(ShippedScript, CalcSendsOneReal) {
     ASSERT_EQ(results.values[0].Kind, dkReal);
     EXPECT_DOUBLE_EQ(results.values[0].RealValue, 20.33351508542348);
     EXPECT_EQ(DataToStr(results.values[0]), "20.3335150854235");
+}
+
+// The host corpus's script that walks files, reads the environment, runs a child and reads named
+// arguments gives the same lines here as in the console host: its Echo boxes, one a line.
+TEST_F(ScriptElement, ConsoleScriptRunsUnchanged) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string script = read(KV_BOTH_HOSTS_PATH ".vbs");
+    const std::string expected = read(KV_BOTH_HOSTS_PATH ".out");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(expected.empty());
+
+    std::vector<std::string> argv{"vbscriptvcl"};
+    std::istringstream args(read(KV_BOTH_HOSTS_PATH ".args"));
+    for (std::string line; std::getline(args, line);)
+        argv.push_back(line);
+    const std::vector<std::string> saved = win::GetArguments();
+    auto setArguments = [](const std::vector<std::string>& all) {
+        std::vector<const char*> pointers;
+        for (const std::string& a : all)
+            pointers.push_back(a.c_str());
+        win::SetCommandLine(static_cast<int>(pointers.size()), pointers.data());
+    };
+    setArguments(argv);
+    std::string temp = ::testing::TempDir() + "/both-hosts-XXXXXX";
+    ASSERT_NE(::mkdtemp(temp.data()), nullptr);
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string savedTemp = oldTemp ? oldTemp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+
+    std::string echoed;
+    const auto previous =
+        win::SetMessageBoxHandler([&](win::HWND, std::string_view text, std::string_view, unsigned) {
+            echoed += std::string(text) + "\n";
+            return win::IDOK;
+        });
+    Start(script);
+    win::SetMessageBoxHandler(previous);
+    oldTemp ? ::setenv("TMPDIR", savedTemp.c_str(), 1) : ::unsetenv("TMPDIR");
+    std::vector<std::string> restore{"vbscriptvcl"};
+    restore.insert(restore.end(), saved.begin(), saved.end());
+    setArguments(restore);
+    std::filesystem::remove_all(temp);
+
+    EXPECT_EQ(echoed, expected);
+    EXPECT_TRUE(boxes.reports.empty());
 }
 
 } // namespace
