@@ -132,6 +132,26 @@ IDispatch* dispatchOf(Object* o) {
     return w;
 }
 
+namespace {
+
+// Arrays inside arrays cross to and from the host element by element, recursively, and the host
+// frees them the same way: past this depth the conversion raises Out of stack space (28) instead of
+// running out of C++ stack.
+constexpr int kMaxArrayNesting = 1000;
+thread_local int arrayNesting = 0;
+
+struct NestingGuard {
+    NestingGuard() {
+        if (arrayNesting >= kMaxArrayNesting) raise(Error::OutOfStack);
+        ++arrayNesting;
+    }
+    ~NestingGuard() { --arrayNesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+} // namespace
+
 void toVariant(const Value& value, VARIANT* out) {
     const Value& v = value.deref();
     VariantInit(out);
@@ -191,6 +211,7 @@ void toVariant(const Value& value, VARIANT* out) {
         out->pdispVal = v.asObject() ? dispatchOf(v.asObject()) : nullptr;
         return;
     case Type::Array: {
+        NestingGuard nested;
         Array* a = v.asArray();
         std::vector<SAFEARRAYBOUND> bounds;
         for (const Bound& b : a->bounds())
@@ -199,8 +220,13 @@ void toVariant(const Value& value, VARIANT* out) {
         SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, UINT(bounds.size()), bounds.data());
         if (!sa) raise(Error::OutOfMemory);
         auto* data = static_cast<VARIANT*>(sa->pvData);
-        for (size_t i = 0; i < a->size(); ++i)
-            toVariant(a->items()[i], data + i);
+        try {
+            for (size_t i = 0; i < a->size(); ++i)
+                toVariant(a->items()[i], data + i);
+        } catch (...) {
+            SafeArrayDestroy(sa); // the elements made so far with it
+            throw;
+        }
         out->vt = VT_ARRAY | VT_VARIANT;
         out->parray = sa;
         return;
@@ -226,6 +252,7 @@ Value fromDispatch(IDispatch* d) {
 
 Value fromArray(SAFEARRAY* sa) {
     if (!sa) return Value::array(new Array());
+    NestingGuard nested;
     std::vector<Bound> bounds;
     for (UINT d = 1; d <= SafeArrayGetDim(sa); ++d) {
         LONG lo = 0, hi = -1;
