@@ -7,6 +7,7 @@
 #include "vbscript/Value.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -197,7 +198,17 @@ void RunScript(const uint8_t* data, size_t size) {
         // 1,000 checks of 64 steps: enough for a loop to build a structure 50,000 deep
         engine.interruptInterval = 64;
         engine.allowSystemAccess = false; // the corpus deletes files and runs programs
-        engine.interruptCheck = [&] { return ++steps > 1000; };
+        // and a few seconds: a handler that recurses to the end of the stack, run for each of a
+        // chain's instances, costs far more than its steps under the sanitizer. Once spent, every
+        // step is checked, so that the Class_Terminate handlers still due at reset (each a new call,
+        // which the engine lets start) stop at their first.
+        auto started = std::chrono::steady_clock::now();
+        engine.interruptCheck = [&] {
+            if (++steps <= 1000 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+                return false;
+            engine.interruptInterval = 1;
+            return true;
+        };
         engine.onMessageBox = [](const vbscript::MessageBoxRequest&) { return 6; };
         engine.onInputBox = [](const vbscript::InputBoxRequest& r, std::u16string& answer) {
             answer = std::u16string(r.defaultText);
