@@ -35,8 +35,9 @@ for target in fuzz_vbscript fuzz_vbscript_splice; do
   cov=$(cat "$findings"/fuzz-*.log 2>/dev/null | grep -o 'cov: [0-9]*' | awk '{ if ($2 > m) m = $2 } END { print m + 0 }')
   ft=$(cat "$findings"/fuzz-*.log 2>/dev/null | grep -o 'ft: [0-9]*' | awk '{ if ($2 > m) m = $2 } END { print m + 0 }')
   echo "$target: executions $runs, coverage $cov edges, $ft features, corpus $(ls build/fuzz/corpus-$target | wc -l) inputs"
-  if ls "$findings"/crash-* "$findings"/leak-* "$findings"/oom-* "$findings"/timeout-* >/dev/null 2>&1; then
-    echo "  findings:"; ls "$findings"/crash-* "$findings"/leak-* "$findings"/oom-* "$findings"/timeout-* 2>/dev/null
+  found=$(find "$findings" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' -o -name 'timeout-*' \))
+  if [ -n "$found" ]; then
+    echo "  findings:"; echo "$found" | sed 's/^/    /'
     status=1
   fi
 done
