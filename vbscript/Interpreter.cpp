@@ -109,6 +109,14 @@ Value& arrayElement(Array* a, std::span<Value> args) {
 
 // fastArith's Add and Sub for an operation chosen at run time: x - y is x + (-y), for Doubles too.
 [[gnu::always_inline]] inline bool fastAddSub(Value& a, const Value& b, bool subtract) {
+    // A Double total taking Integers or Longs (a sum past the range of a Long) first.
+    if (a.type() == Type::Double && smallInt(b)) {
+        double y = smallValue(b);
+        double r = a.asDouble() + (subtract ? -y : y);
+        if (!std::isfinite(r)) return false;
+        a.overwriteDouble(r);
+        return true;
+    }
     if (smallInt(a) && smallInt(b)) {
         int64_t y = smallValue(b);
         setSum(a, smallValue(a) + (subtract ? -y : y), a.type() == Type::Integer && b.type() == Type::Integer);
