@@ -265,13 +265,19 @@ private:
 
     static void start(const Item& first) noexcept {
         State& s = state;
-        if (!push(first)) {
-            freeNow(first);
+        if (s.active) {
+            if (!push(first)) freeNow(first);
             return;
         }
-        if (s.active) return;
         s.active = true;
-        size_t floor = s.size - 1; // a nested loop (see ImmediateReleases) leaves the rest
+        size_t floor = s.size; // a nested loop (see ImmediateReleases) leaves the rest
+        if (first.object) {
+            // The common case, one object that held nothing else: freed without a list entry.
+            first.object->lastReleased();
+            std::reverse(s.items + floor, s.items + s.size);
+        } else if (!push(first)) {
+            freeNow(first);
+        }
         while (s.size > floor) {
             if (s.items[s.size - 1].array) {
                 takeElement(s);
