@@ -4,6 +4,7 @@
 // table of entry numbers finds them by hash. Removed entries leave holes (and removed marks in the
 // table) that are swept out once they outnumber the live ones.
 #include "Support.h"
+#include "vbscript/objects/Support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +57,7 @@ enum Member : DispId {
     kCompareMode,
 };
 
-struct MemberName {
-    std::u16string_view name;
-    DispId id;
-};
-
-constexpr MemberName kMembers[] = {
+constexpr objects::Member kMembers[] = {
     {u"Item", kItem},     {u"Add", kAdd},
     {u"Exists", kExists}, {u"Key", kKey},
     {u"Keys", kKeys},     {u"Items", kItems},
@@ -69,37 +65,18 @@ constexpr MemberName kMembers[] = {
     {u"Count", kCount},   {u"CompareMode", kCompareMode},
 };
 
-void ExpectArgs(std::span<Value> args, size_t count) {
-    if (args.size() != count) raise(Error::WrongArgumentCount);
-}
-
-class KeyEnumerator : public Enumerator {
-public:
-    explicit KeyEnumerator(std::vector<Value> keys) : keys_(std::move(keys)) {}
-    bool next(Value& out) override {
-        if (index_ >= keys_.size()) return false;
-        out = keys_[index_++];
-        return true;
-    }
-
-private:
-    std::vector<Value> keys_;
-    size_t index_ = 0;
-};
+using objects::ExpectArgs;
 
 class Dictionary : public Object {
 public:
     std::u16string typeName() const override { return u"Dictionary"; }
 
     DispId memberId(std::u16string_view name) override {
-        for (const MemberName& m : kMembers) {
-            if (equalsNoCase(name, m.name)) return m.id;
-        }
-        return kUnknownMember;
+        return objects::FindMember(kMembers, name);
     }
 
     Value invoke(DispId id, Invoke kind, std::span<Value> args) override {
-        bool assign = kind == Invoke::Let || kind == Invoke::Set;
+        bool assign = objects::IsAssign(kind);
         switch (id) {
         case kItem:
             if (assign) {
@@ -163,7 +140,7 @@ public:
         for (const Entry& e : entries_) {
             if (e.live) keys.push_back(e.key);
         }
-        return std::make_unique<KeyEnumerator>(std::move(keys));
+        return std::make_unique<objects::ValuesEnumerator>(std::move(keys));
     }
 
 private:

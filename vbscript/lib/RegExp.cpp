@@ -2,6 +2,7 @@
 // The pattern compiles on first use after Pattern, IgnoreCase or Multiline changed.
 #include "Regex.h"
 #include "Support.h"
+#include "vbscript/objects/Support.h"
 
 #include <optional>
 #include <vector>
@@ -10,36 +11,10 @@ namespace vbscript::lib {
 
 namespace {
 
-struct MemberName {
-    std::u16string_view name;
-    DispId id;
-};
-
-DispId FindMember(std::span<const MemberName> members, std::u16string_view name) {
-    for (const MemberName& m : members) {
-        if (equalsNoCase(name, m.name)) return m.id;
-    }
-    return kUnknownMember;
-}
-
-void ExpectArgs(std::span<Value> args, size_t count) {
-    if (args.size() != count) raise(Error::WrongArgumentCount);
-}
-
-// Reads a collection that is a list of values: Count, Item(i) as the default member, For Each.
-class ListEnumerator : public Enumerator {
-public:
-    explicit ListEnumerator(std::vector<Value> items) : items_(std::move(items)) {}
-    bool next(Value& out) override {
-        if (index_ >= items_.size()) return false;
-        out = items_[index_++];
-        return true;
-    }
-
-private:
-    std::vector<Value> items_;
-    size_t index_ = 0;
-};
+using objects::ExpectArgs;
+using objects::FindMember;
+using objects::IsAssign;
+using objects::Member;
 
 class ValueList : public Object {
 public:
@@ -47,11 +22,11 @@ public:
         : name_(std::move(name)), items_(std::move(items)) {}
     std::u16string typeName() const override { return name_; }
     DispId memberId(std::u16string_view name) override {
-        static constexpr MemberName members[] = {{u"Item", kDefaultMember}, {u"Count", 1}};
+        static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}};
         return FindMember(members, name);
     }
     Value invoke(DispId id, Invoke kind, std::span<Value> args) override {
-        if (kind == Invoke::Let || kind == Invoke::Set) raise(Error::NoSuchMember);
+        if (IsAssign(kind)) raise(Error::NoSuchMember);
         if (id == 1) {
             ExpectArgs(args, 0);
             return Value::longValue(static_cast<int32_t>(items_.size()));
@@ -62,7 +37,7 @@ public:
         if (i < 0 || static_cast<size_t>(i) >= items_.size()) InvalidArgument();
         return items_[static_cast<size_t>(i)];
     }
-    std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<ListEnumerator>(items_); }
+    std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<objects::ValuesEnumerator>(items_); }
 
 private:
     std::u16string name_;
@@ -83,12 +58,12 @@ public:
     }
     std::u16string typeName() const override { return u"IMatch2"; }
     DispId memberId(std::u16string_view name) override {
-        static constexpr MemberName members[] = {
+        static constexpr Member members[] = {
             {u"Value", kDefaultMember}, {u"FirstIndex", 1}, {u"Length", 2}, {u"SubMatches", 3}};
         return FindMember(members, name);
     }
     Value invoke(DispId id, Invoke kind, std::span<Value> args) override {
-        if (kind == Invoke::Let || kind == Invoke::Set) raise(Error::NoSuchMember);
+        if (IsAssign(kind)) raise(Error::NoSuchMember);
         if (id == 3 && !args.empty()) {
             // m.SubMatches(i): the index goes to the collection's default member.
             return subMatches_.asObject()->invoke(kDefaultMember, Invoke::Get, args);
@@ -120,7 +95,7 @@ class RegExp : public Object {
 public:
     std::u16string typeName() const override { return u"IRegExp2"; }
     DispId memberId(std::u16string_view name) override {
-        static constexpr MemberName members[] = {{u"Pattern", kPattern}, {u"IgnoreCase", kIgnoreCase},
+        static constexpr Member members[] = {{u"Pattern", kPattern}, {u"IgnoreCase", kIgnoreCase},
                                                  {u"Global", kGlobal},   {u"Multiline", kMultiline},
                                                  {u"Test", kTest},       {u"Execute", kExecute},
                                                  {u"Replace", kReplace}};
@@ -128,7 +103,7 @@ public:
     }
 
     Value invoke(DispId id, Invoke kind, std::span<Value> args) override {
-        bool assign = kind == Invoke::Let || kind == Invoke::Set;
+        bool assign = IsAssign(kind);
         switch (id) {
         case kPattern:
             return property(assign, args, pattern_);

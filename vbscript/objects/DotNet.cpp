@@ -464,26 +464,11 @@ private:
 
 // ---- Hashtable (kept in the order of adding) and SortedList
 
-class Hashtable final : public Object {
+// What Hashtable and SortedList share: their entries, in the order each keeps them, and the
+// members that work alike on them. A Hashtable's entries may hold holes (an Empty key, which no
+// real key is), which the shared members pass over.
+class KeyedTable : public Object {
 public:
-    std::u16string typeName() const override { return u"Hashtable"; }
-    DispId memberId(std::u16string_view name) override {
-        static constexpr Member members[] = {
-            {u"Item", kDefaultMember},
-            {u"Add", 1},
-            {u"ContainsKey", 2},
-            {u"Contains", 2},
-            {u"ContainsValue", 3},
-            {u"Remove", 4},
-            {u"Count", 5},
-            {u"Clear", 6},
-            {u"Keys", 7},
-            {u"Values", 8},
-            {u"ToString", 9},
-            {u"Clone", 10},
-        };
-        return FindOverloaded(members, name);
-    }
     Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
         if (IsAssign(kind)) {
             if (id != kDefaultMember) raise(Error::NoSuchMember);
@@ -494,55 +479,114 @@ public:
         switch (id) {
         case kDefaultMember: {
             ExpectArgs(a, 1);
-            CheckKey(a[0].deref());
-            auto it = index_.find(Key{a[0].deref()});
-            return it == index_.end() ? Value() : entries_[it->second].second;
+            const Value* v = lookup(a[0].deref());
+            return v ? *v : Value();
         }
-        case 1:
+        case kAdd:
             ExpectArgs(a, 2);
             put(a[0].deref(), a[1].deref(), true);
             return Value();
-        case 2:
+        case kContainsKey:
             ExpectArgs(a, 1);
-            CheckKey(a[0].deref());
-            return Value::boolean(index_.count(Key{a[0].deref()}) != 0);
-        case 3:
+            return Value::boolean(lookup(a[0].deref()) != nullptr);
+        case kContainsValue:
             ExpectArgs(a, 1);
             for (const auto& e : entries_)
                 if (!e.first.isEmpty() && Same(e.second, a[0])) return Value::boolean(true);
             return Value::boolean(false);
-        case 4: {
+        case kRemove:
             ExpectArgs(a, 1);
-            CheckKey(a[0].deref());
-            auto it = index_.find(Key{a[0].deref()});
-            if (it == index_.end()) return Value();
-            // the entry becomes a hole (no key is Empty); holes go once they are half the table
-            entries_[it->second] = {Value(), Value()};
-            index_.erase(it);
-            if (++holes_ > 32 && holes_ * 2 > entries_.size()) compact();
+            remove(a[0].deref());
             return Value();
-        }
-        case 5:
+        case kCount:
             ExpectArgs(a, 0);
-            return Value::longValue(int32_t(entries_.size() - holes_));
-        case 6:
+            return Value::longValue(int32_t(entries_.size() - holes()));
+        case kClear:
             ExpectArgs(a, 0);
-            entries_.clear();
-            index_.clear();
-            holes_ = 0;
+            dropReferences();
             return Value();
-        case 7:
-        case 8: {
+        case kKeys:
+        case kValues: {
             ExpectArgs(a, 0);
             std::vector<Value> out;
             for (const auto& e : entries_)
-                if (!e.first.isEmpty()) out.push_back(id == 7 ? e.first : e.second);
+                if (!e.first.isEmpty()) out.push_back(id == kKeys ? e.first : e.second);
             return Value::object(new ReadOnlyList(std::move(out)));
         }
-        case 9:
+        default:
+            return invokeOwn(id, a);
+        }
+    }
+    std::unique_ptr<Enumerator> enumerate() override {
+        std::vector<Value> out;
+        for (const auto& e : entries_)
+            if (!e.first.isEmpty()) out.push_back(Value::object(new DictionaryEntry(e.first, e.second)));
+        return std::make_unique<ValuesEnumerator>(std::move(out));
+    }
+    void dropReferences() noexcept override { entries_.clear(); }
+
+protected:
+    enum : DispId {
+        kAdd = 1,
+        kContainsKey,
+        kContainsValue,
+        kRemove,
+        kCount,
+        kClear,
+        kKeys,
+        kValues,
+        kFirstOwn
+    };
+    // The names both give the shared members; each table lists its own after them.
+    static constexpr Member kSharedMembers[] = {
+        {u"Item", kDefaultMember},
+        {u"Add", kAdd},
+        {u"ContainsKey", kContainsKey},
+        {u"Contains", kContainsKey},
+        {u"ContainsValue", kContainsValue},
+        {u"Remove", kRemove},
+        {u"Count", kCount},
+        {u"Clear", kClear},
+        {u"Keys", kKeys},
+        {u"Values", kValues},
+    };
+    static DispId FindTableMember(std::span<const Member> own, std::u16string_view name) {
+        DispId id = FindOverloaded(kSharedMembers, name);
+        return id != kUnknownMember ? id : FindOverloaded(own, name);
+    }
+
+    // The value under the key (checked first), or nullptr.
+    virtual const Value* lookup(const Value& key) = 0;
+    virtual void put(const Value& key, const Value& value, bool adding) = 0;
+    virtual void remove(const Value& key) = 0;
+    virtual size_t holes() const { return 0; }
+    virtual Value invokeOwn(DispId id, std::span<Value> a) = 0;
+
+    std::vector<std::pair<Value, Value>> entries_;
+};
+
+class Hashtable final : public KeyedTable {
+public:
+    std::u16string typeName() const override { return u"Hashtable"; }
+    DispId memberId(std::u16string_view name) override {
+        static constexpr Member members[] = {{u"ToString", kToString}, {u"Clone", kClone}};
+        return FindTableMember(members, name);
+    }
+    void dropReferences() noexcept override {
+        entries_.clear();
+        index_.clear();
+        holes_ = 0;
+    }
+
+private:
+    enum : DispId { kToString = kFirstOwn, kClone };
+
+    Value invokeOwn(DispId id, std::span<Value> a) override {
+        switch (id) {
+        case kToString:
             ExpectArgs(a, 0);
             return Value::string(u"System.Collections.Hashtable");
-        case 10: {
+        case kClone: {
             ExpectArgs(a, 0);
             auto* copy = new Hashtable();
             copy->entries_ = entries_;
@@ -553,20 +597,22 @@ public:
             raise(Error::NoSuchMember);
         }
     }
-    std::unique_ptr<Enumerator> enumerate() override {
-        std::vector<Value> out;
-        for (const auto& e : entries_)
-            if (!e.first.isEmpty()) out.push_back(Value::object(new DictionaryEntry(e.first, e.second)));
-        return std::make_unique<ValuesEnumerator>(std::move(out));
+    const Value* lookup(const Value& key) override {
+        CheckKey(key);
+        auto it = index_.find(Key{key});
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
-    void dropReferences() noexcept override {
-        entries_.clear();
-        index_.clear();
-        holes_ = 0;
+    void remove(const Value& key) override {
+        CheckKey(key);
+        auto it = index_.find(Key{key});
+        if (it == index_.end()) return;
+        // the entry becomes a hole (no key is Empty); holes go once they are half the table
+        entries_[it->second] = {Value(), Value()};
+        index_.erase(it);
+        if (++holes_ > 32 && holes_ * 2 > entries_.size()) compact();
     }
-
-private:
-    void put(const Value& key, const Value& value, bool adding) {
+    size_t holes() const override { return holes_; }
+    void put(const Value& key, const Value& value, bool adding) override {
         CheckKey(key);
         auto it = index_.find(Key{key});
         if (it != index_.end()) {
@@ -592,127 +638,81 @@ private:
         std::u16string s;
         return tryToString(key, s) ? s : u"";
     }
-    std::vector<std::pair<Value, Value>> entries_;
     std::unordered_map<Key, size_t, KeyHash> index_;
     size_t holes_ = 0;
 };
 
-class SortedList final : public Object {
+class SortedList final : public KeyedTable {
 public:
     std::u16string typeName() const override { return u"SortedList"; }
     DispId memberId(std::u16string_view name) override {
         static constexpr Member members[] = {
-            {u"Item", kDefaultMember},
-            {u"Add", 1},
-            {u"ContainsKey", 2},
-            {u"Contains", 2},
-            {u"ContainsValue", 3},
-            {u"Remove", 4},
-            {u"Count", 5},
-            {u"Clear", 6},
-            {u"Keys", 7},
-            {u"GetKeyList", 7},
-            {u"Values", 8},
-            {u"GetValueList", 8},
-            {u"GetKey", 9},
-            {u"GetByIndex", 10},
-            {u"SetByIndex", 11},
-            {u"IndexOfKey", 12},
-            {u"IndexOfValue", 13},
-            {u"RemoveAt", 14},
-            {u"ToString", 15},
-            {u"Capacity", 16},
+            {u"GetKeyList", kKeys},           {u"GetValueList", kValues},   {u"GetKey", kGetKey},
+            {u"GetByIndex", kGetByIndex},     {u"SetByIndex", kSetByIndex}, {u"IndexOfKey", kIndexOfKey},
+            {u"IndexOfValue", kIndexOfValue}, {u"RemoveAt", kRemoveAt},     {u"ToString", kToString},
+            {u"Capacity", kCapacity},
         };
-        return FindOverloaded(members, name);
+        return FindTableMember(members, name);
     }
     Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
-        if (IsAssign(kind)) {
-            if (id == 16) return Value();
-            if (id != kDefaultMember) raise(Error::NoSuchMember);
-            ExpectArgs(a, 2);
-            put(a[0].deref(), a[1].deref(), false);
-            return Value();
-        }
+        if (IsAssign(kind) && id == kCapacity) return Value();
+        return KeyedTable::invoke(id, kind, a);
+    }
+
+private:
+    enum : DispId {
+        kGetKey = kFirstOwn,
+        kGetByIndex,
+        kSetByIndex,
+        kIndexOfKey,
+        kIndexOfValue,
+        kRemoveAt,
+        kToString,
+        kCapacity
+    };
+
+    Value invokeOwn(DispId id, std::span<Value> a) override {
         switch (id) {
-        case kDefaultMember: {
-            ExpectArgs(a, 1);
-            size_t i;
-            return find(a[0].deref(), i) ? entries_[i].second : Value();
-        }
-        case 1:
-            ExpectArgs(a, 2);
-            put(a[0].deref(), a[1].deref(), true);
-            return Value();
-        case 2: {
-            ExpectArgs(a, 1);
-            size_t i;
-            return Value::boolean(find(a[0].deref(), i));
-        }
-        case 3:
-            ExpectArgs(a, 1);
-            return Value::boolean(valueIndex(a[0]) >= 0);
-        case 4: {
-            ExpectArgs(a, 1);
-            size_t i;
-            if (find(a[0].deref(), i)) entries_.erase(entries_.begin() + std::ptrdiff_t(i));
-            return Value();
-        }
-        case 5:
-            ExpectArgs(a, 0);
-            return Value::longValue(int32_t(entries_.size()));
-        case 6:
-            ExpectArgs(a, 0);
-            entries_.clear();
-            return Value();
-        case 7:
-        case 8: {
-            ExpectArgs(a, 0);
-            std::vector<Value> out;
-            for (const auto& e : entries_)
-                out.push_back(id == 7 ? e.first : e.second);
-            return Value::object(new ReadOnlyList(std::move(out)));
-        }
-        case 9:
+        case kGetKey:
             ExpectArgs(a, 1);
             return entries_[position(a[0])].first;
-        case 10:
+        case kGetByIndex:
             ExpectArgs(a, 1);
             return entries_[position(a[0])].second;
-        case 11:
+        case kSetByIndex:
             ExpectArgs(a, 2);
             entries_[position(a[0])].second = a[1].deref();
             return Value();
-        case 12: {
+        case kIndexOfKey: {
             ExpectArgs(a, 1);
             size_t i;
             return Value::longValue(find(a[0].deref(), i) ? int32_t(i) : -1);
         }
-        case 13:
+        case kIndexOfValue:
             ExpectArgs(a, 1);
             return Value::longValue(valueIndex(a[0]));
-        case 14:
+        case kRemoveAt:
             ExpectArgs(a, 1);
             entries_.erase(entries_.begin() + std::ptrdiff_t(position(a[0])));
             return Value();
-        case 15:
+        case kToString:
             ExpectArgs(a, 0);
             return Value::string(u"System.Collections.SortedList");
-        case 16:
+        case kCapacity:
             ExpectArgs(a, 0);
             return Value::longValue(int32_t(std::max<size_t>(entries_.capacity(), 16)));
         default:
             raise(Error::NoSuchMember);
         }
     }
-    std::unique_ptr<Enumerator> enumerate() override {
-        std::vector<Value> out;
-        for (const auto& e : entries_)
-            out.push_back(Value::object(new DictionaryEntry(e.first, e.second)));
-        return std::make_unique<ValuesEnumerator>(std::move(out));
+    const Value* lookup(const Value& key) override {
+        size_t i;
+        return find(key, i) ? &entries_[i].second : nullptr;
     }
-    void dropReferences() noexcept override { entries_.clear(); }
-
-private:
+    void remove(const Value& key) override {
+        size_t i;
+        if (find(key, i)) entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+    }
     // Binary search; i is where the key is or would go.
     bool find(const Value& key, size_t& i) const {
         CheckKey(key);
@@ -732,7 +732,7 @@ private:
         i = lo;
         return false;
     }
-    void put(const Value& key, const Value& value, bool adding) {
+    void put(const Value& key, const Value& value, bool adding) override {
         size_t i;
         if (find(key, i)) {
             if (adding) Throw(kArgumentException, u"An item with the same key has already been added");
@@ -752,7 +752,6 @@ private:
             if (Same(entries_[i].second, v)) return int32_t(i);
         return -1;
     }
-    std::vector<std::pair<Value, Value>> entries_;
 };
 
 // ---- StringBuilder
