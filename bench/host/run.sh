@@ -9,13 +9,7 @@ cd "$(dirname "$0")"
 lua=${2:-lua5.4}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-now() { date +%s.%N; }
-elapsed() { # seconds one run of the command takes
-  local t0 t1
-  t0=$(now); "$@" >/dev/null; t1=$(now)
-  echo "$t1 - $t0" | bc -l
-}
-min() { if (( $(echo "$1 < $2" | bc -l) )); then echo "$1"; else echo "$2"; fi; }
+. ../timing.sh
 printf "%-12s %10s %10s %8s\n" benchmark "ours (s)" "lua (s)" ratio
 status=0
 "$lua" writeline.lua "$work/input.txt" >/dev/null # the file both readers read

@@ -6,13 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 engine=${1:?usage: run.sh path/to/vbscript [lua]}
 lua=${2:-lua5.4}
-now() { date +%s.%N; }
-elapsed() { # seconds one run of the command takes
-  local t0 t1
-  t0=$(now); "$@" >/dev/null; t1=$(now)
-  echo "$t1 - $t0" | bc -l
-}
-min() { if (( $(echo "$1 < $2" | bc -l) )); then echo "$1"; else echo "$2"; fi; }
+. ../timing.sh
 printf "%-18s %10s %10s %8s\n" benchmark "ours (s)" "lua (s)" ratio
 status=0
 # lib/ holds the function library's workloads: a Dictionary of 100,000 keys, RegExp replace with group
