@@ -16,30 +16,21 @@ using objects::FindMember;
 using objects::IsAssign;
 using objects::Member;
 
-class ValueList : public Object {
+// A collection that is a list of values (Matches, SubMatches): Count, Item(i), For Each.
+class ValueList : public objects::ItemCollection {
 public:
     ValueList(std::u16string name, std::vector<Value> items)
         : name_(std::move(name)), items_(std::move(items)) {}
     std::u16string typeName() const override { return name_; }
-    DispId memberId(std::u16string_view name) override {
-        static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}};
-        return FindMember(members, name);
-    }
-    Value invoke(DispId id, Invoke kind, std::span<Value> args) override {
-        if (IsAssign(kind)) raise(Error::NoSuchMember);
-        if (id == 1) {
-            ExpectArgs(args, 0);
-            return Value::longValue(static_cast<int32_t>(items_.size()));
-        }
-        if (id != kDefaultMember) raise(Error::NoSuchMember);
-        ExpectArgs(args, 1);
-        int32_t i = toLong(args[0]);
-        if (i < 0 || static_cast<size_t>(i) >= items_.size()) InvalidArgument();
-        return items_[static_cast<size_t>(i)];
-    }
     std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<objects::ValuesEnumerator>(items_); }
 
 private:
+    size_t count() override { return items_.size(); }
+    Value item(const Value& which) override {
+        int32_t i = toLong(which);
+        if (i < 0 || static_cast<size_t>(i) >= items_.size()) InvalidArgument();
+        return items_[static_cast<size_t>(i)];
+    }
     std::u16string name_;
     std::vector<Value> items_;
 };

@@ -176,30 +176,20 @@ private:
 };
 
 // Keys and Values: a read-only list with Count, Item and For Each.
-class ReadOnlyList final : public Object {
+class ReadOnlyList final : public ItemCollection {
 public:
     explicit ReadOnlyList(std::vector<Value> items) : items_(std::move(items)) {}
     std::u16string typeName() const override { return u"ICollection"; }
-    DispId memberId(std::u16string_view name) override {
-        static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}};
-        return FindMember(members, name);
-    }
-    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
-        ReadOnly(kind);
-        if (id == 1) {
-            ExpectArgs(a, 0);
-            return Value::longValue(int32_t(items_.size()));
-        }
-        if (id != kDefaultMember) raise(Error::NoSuchMember);
-        ExpectArgs(a, 1);
-        int32_t i = IndexArg(a[0]);
-        if (i < 0 || size_t(i) >= items_.size()) OutOfRange(u"index");
-        return items_[size_t(i)];
-    }
     std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<ValuesEnumerator>(items_); }
     void dropReferences() noexcept override { items_.clear(); }
 
 private:
+    size_t count() override { return items_.size(); }
+    Value item(const Value& which) override {
+        int32_t i = IndexArg(which);
+        if (i < 0 || size_t(i) >= items_.size()) OutOfRange(u"index");
+        return items_[size_t(i)];
+    }
     std::vector<Value> items_;
 };
 

@@ -676,31 +676,23 @@ Value DriveFor(const std::string& source) {
     return MakeDrive(MountOf(full));
 }
 
-class Drives final : public Object {
+class Drives final : public ItemCollection {
 public:
     std::u16string typeName() const override { return u"Drives"; }
-    DispId memberId(std::u16string_view name) override {
-        static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}};
-        return FindMember(members, name);
-    }
-    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
-        ReadOnly(kind);
-        if (id == 1) {
-            ExpectArgs(a, 0);
-            return Value::longValue(int32_t(Mounts().size()));
-        }
-        if (id != kDefaultMember) raise(Error::NoSuchMember);
-        ExpectArgs(a, 1);
-        std::string want = AbsolutePath(PathArg(a, 0));
-        for (const Mount& m : Mounts())
-            if (m.path == want) return MakeDrive(m);
-        raise(Error::DeviceUnavailable);
-    }
     std::unique_ptr<Enumerator> enumerate() override {
         std::vector<Value> items;
         for (const Mount& m : Mounts())
             items.push_back(MakeDrive(m));
         return std::make_unique<ValuesEnumerator>(std::move(items));
+    }
+
+private:
+    size_t count() override { return Mounts().size(); }
+    Value item(const Value& which) override {
+        std::string want = AbsolutePath(NativePath(toString(which)));
+        for (const Mount& m : Mounts())
+            if (m.path == want) return MakeDrive(m);
+        raise(Error::DeviceUnavailable);
     }
 };
 

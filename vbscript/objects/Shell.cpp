@@ -260,32 +260,22 @@ std::string SpecialFolder(std::u16string_view name) {
     return ""; // as Windows answers for a folder it does not know
 }
 
-class SpecialFolders final : public Object {
+class SpecialFolders final : public ItemCollection {
 public:
-    SpecialFolders() = default;
+    SpecialFolders() : ItemCollection(true) {}
     // A collection of the given items (Item by number) instead of the folders.
-    explicit SpecialFolders(std::vector<Value> items) : items_(std::move(items)), fixed_(true) {}
+    explicit SpecialFolders(std::vector<Value> items) : ItemCollection(true), items_(std::move(items)), fixed_(true) {}
     std::u16string typeName() const override { return u"WshCollection"; }
-    DispId memberId(std::u16string_view name) override {
-        static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}, {u"Length", 2}};
-        return FindMember(members, name);
-    }
-    Value invoke(DispId id, Invoke kind, std::span<Value> a) override {
-        ReadOnly(kind);
-        if (id == kDefaultMember) {
-            ExpectArgs(a, 1);
-            if (!fixed_) return Value::string(fromUtf8(SpecialFolder(toString(a[0]))));
-            int32_t i = toLong(a[0]);
-            if (i < 0 || size_t(i) >= items_.size()) raise(Error::SubscriptOutOfRange);
-            return items_[size_t(i)];
-        }
-        ExpectArgs(a, 0);
-        if (id == 1 || id == 2) return Value::longValue(int32_t(all().size()));
-        raise(Error::NoSuchMember);
-    }
     std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<ValuesEnumerator>(all()); }
 
 private:
+    size_t count() override { return all().size(); }
+    Value item(const Value& which) override {
+        if (!fixed_) return Value::string(fromUtf8(SpecialFolder(toString(which))));
+        int32_t i = toLong(which);
+        if (i < 0 || size_t(i) >= items_.size()) raise(Error::SubscriptOutOfRange);
+        return items_[size_t(i)];
+    }
     std::vector<Value> all() const {
         if (fixed_) return items_;
         std::vector<Value> out;

@@ -66,6 +66,35 @@ private:
     size_t index_ = 0;
 };
 
+// A read-only collection: Item, its default member, and Count (with Length as another name for it
+// in the script host's own collections). What they answer is the derived class's.
+class ItemCollection : public Object {
+public:
+    explicit ItemCollection(bool withLength = false) : withLength_(withLength) {}
+    DispId memberId(std::u16string_view name) override {
+        static constexpr Member members[] = {{u"Item", kDefaultMember}, {u"Count", 1}, {u"Length", 2}};
+        DispId id = FindMember(members, name);
+        return id == 2 && !withLength_ ? kUnknownMember : id;
+    }
+    Value invoke(DispId id, Invoke kind, std::span<Value> args) override {
+        ReadOnly(kind);
+        if (id == 1 || id == 2) {
+            ExpectArgs(args, 0);
+            return Value::longValue(int32_t(count()));
+        }
+        if (id != kDefaultMember) raise(Error::NoSuchMember);
+        ExpectArgs(args, 1);
+        return item(args[0]);
+    }
+
+protected:
+    virtual size_t count() = 0;
+    virtual Value item(const Value& which) = 0;
+
+private:
+    bool withLength_;
+};
+
 // Raises the VBScript error an errno stands for; fileError picks 53 or 76 for a missing path.
 [[noreturn]] void RaiseErrno(int err, bool fileError = true);
 
