@@ -73,10 +73,8 @@ class TokenWindow {
 public:
     TokenWindow(std::u16string_view text, int firstLine, bool values) : lexer_(text, firstLine, values) {}
     const Token& operator[](size_t k) {
-        if (k >= end_) {
-            read(k);
-            if (k >= end_) k = end_ - 1;
-        }
+        if (k >= end_) [[unlikely]]
+            k = readTo(k);
         size_t r = k - first_;
         return blocks_[r / kBlock][r % kBlock];
     }
@@ -92,8 +90,16 @@ public:
 
 private:
     static constexpr size_t kBlock = 64;
+    // Out of line, so that the look at a token already read stays a few instructions wherever it
+    // is inlined; answers the position to look at (End's, past the end).
+    [[gnu::noinline]] size_t readTo(size_t k) {
+        read(k);
+        return k < end_ ? k : end_ - 1;
+    }
+    // Reads on to the end of k's block: one call fills many tokens. A lexical error ahead cannot
+    // come before its turn, as the first look at the unit has read the whole text already.
     void read(size_t k) {
-        while (end_ <= k && !ended_) {
+        while ((end_ <= k || (end_ - first_) % kBlock != 0) && !ended_) {
             size_t r = end_ - first_;
             if (r / kBlock == blocks_.size()) {
                 if (spare_.empty()) {
