@@ -49,9 +49,10 @@ public:
     Global& emplace_back() { return *items_.emplace_back(std::make_unique<Global>()); }
     Global& back() { return *items_.back(); }
     void clear() { items_.clear(); }
+    // By index: f may run script code (a Class_Terminate) that adds globals, which moves items_.
     template <class F> void forEach(F&& f) {
-        for (auto& g : items_)
-            f(*g);
+        for (size_t i = 0; i < items_.size(); ++i)
+            f(*items_[i]);
     }
 
 private:
