@@ -2635,8 +2635,8 @@ private:
 } // namespace
 
 SourcePosition SourceUnit::position(uint32_t offset, int firstLine) const {
-    SourcePosition at{firstLine, 1};
-    size_t lineStart = 0;
+    SourcePosition at{firstLine, 1, 0};
+    size_t& lineStart = at.lineStart;
     size_t end = std::min<size_t>(offset, text.size());
     for (size_t i = 0; i < end; ++i) {
         char16_t c = text[i];
@@ -2659,6 +2659,10 @@ std::u16string SourceUnit::lineText(int line, int firstLine) const {
         if (text[nl] == u'\r' && nl + 1 < text.size() && text[nl + 1] == u'\n') ++nl;
         i = nl + 1;
     }
+    return lineTextFrom(i);
+}
+
+std::u16string SourceUnit::lineTextFrom(size_t i) const {
     size_t end = text.find_first_of(u"\r\n", i);
     std::u16string out = text.substr(i, end == std::u16string::npos ? std::u16string::npos : end - i);
     while (!out.empty() && (out.back() == u' ' || out.back() == u'\t'))

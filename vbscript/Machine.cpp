@@ -223,7 +223,7 @@ Value declaredArray(const FixedArray& d, const Procedure* where) {
             SourcePosition at = where->unit->position(d.offset, where->firstLine);
             e.line = at.line;
             e.column = at.column;
-            e.lineText = where->unit->lineText(at.line, where->firstLine);
+            e.lineText = where->unit->lineTextFrom(at.lineStart);
         }
         throw;
     }
@@ -299,7 +299,7 @@ void Machine::locate(ScriptError& e, const Frame& f, const Instr* at) const noex
     e.line = where.line;
     e.column = where.column;
     try {
-        e.lineText = p.unit->lineText(where.line, p.firstLine);
+        e.lineText = p.unit->lineTextFrom(where.lineStart);
     } catch (...) {
         e.lineText.clear();
     }

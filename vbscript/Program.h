@@ -140,6 +140,7 @@ struct LineEntry {
 struct SourcePosition {
     int line = 0;
     int column = 0;
+    size_t lineStart = 0; // where that line starts in the text
 };
 
 // Where Resume Next goes after an error in the header of a compound statement, code [from, to),
@@ -151,6 +152,8 @@ struct HeaderExit {
 struct SourceUnit {
     std::u16string text;
     std::u16string lineText(int line, int firstLine) const;
+    // The same for the line that starts at lineStart, as position() found it.
+    std::u16string lineTextFrom(size_t lineStart) const;
     // Counts line breaks as the lexer does: CR LF, CR and LF each end a line.
     SourcePosition position(uint32_t offset, int firstLine) const;
 };
