@@ -196,6 +196,15 @@ Value& arrayElement(Array* a, std::span<Value> args) {
 
 // One step of a counted loop: counter += step, then whether the loop goes on.
 [[gnu::always_inline]] inline bool forStep(Value& c, const Value& limit, const Value& step) {
+    // A Long counter with an Integer or Long limit and step, the usual state of a long loop: the
+    // counter keeps its type unless the sum leaves the range of a Long.
+    if (c.type() == Type::Long && ((unsigned(step.type()) - 2u) | (unsigned(limit.type()) - 2u)) <= 1u) {
+        int32_t r;
+        if (!__builtin_add_overflow(c.asIntegerOrLong(), smallValue(step), &r)) [[likely]] {
+            c.overwriteLong(r);
+            return smallValue(step) >= 0 ? r <= smallValue(limit) : r >= smallValue(limit);
+        }
+    }
     // all three Integer or Long: tags 2 and 3
     if (((unsigned(c.type()) - 2u) | (unsigned(step.type()) - 2u) | (unsigned(limit.type()) - 2u)) <= 1u) {
         int64_t r = int64_t(smallValue(c)) + smallValue(step);
