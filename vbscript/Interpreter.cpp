@@ -688,6 +688,11 @@ void Machine::run(Frame& entry) {
                 case Op::AddGlobalToVar:
                 op_AddGlobalToVar : {
                     Global& g = globals_[size_t(pin->c)];
+                    if (pin->a & 8) {
+                        // a global total, the usual case in a script's main code
+                        Global& t = globals_[pin->b];
+                        if (!g.proc && !t.locked && fastAddSub(t.value, g.value, pin->a & 1)) DISPATCH();
+                    }
                     if (!g.proc) {
                         if (fastAddSub(fusedTarget(L, *pin), g.value, pin->a & 1)) DISPATCH();
                         new (sp++) Value(g.value);
