@@ -925,11 +925,9 @@ void Machine::run(Frame& entry) {
                         }
                         if ((pin->b & 2) && want && pin->a == 1 && g.value.isArray()) {
                             const Value& ix = sp[-1].deref();
-                            Array* a = g.value.asArray();
-                            if (smallInt(ix) && a->rank() == 1) {
-                                int64_t i = int64_t(smallValue(ix)) - a->lbound(0);
-                                if (i >= 0 && i < a->bounds()[0].count) {
-                                    sp[-1] = a->items()[size_t(i)];
+                            if (smallInt(ix)) {
+                                if (const Value* e = g.value.asArray()->element(smallValue(ix))) {
+                                    sp[-1] = *e;
                                     DISPATCH();
                                 }
                             }
@@ -947,11 +945,9 @@ void Machine::run(Frame& entry) {
                             Value* arr = r.kind == VarKind::Local    ? &L[r.slot]
                                          : r.kind == VarKind::Global ? &g->value
                                                                      : nullptr;
-                            if (arr && arr->isArray() && arr->asArray()->rank() == 1) {
-                                Array* a = arr->asArray();
-                                int64_t i = int64_t(smallValue(sp[-1].deref())) - a->lbound(0);
-                                if (i >= 0 && i < a->bounds()[0].count) {
-                                    sp[-1] = a->items()[size_t(i)];
+                            if (arr && arr->isArray()) {
+                                if (const Value* e = arr->asArray()->element(smallValue(sp[-1].deref()))) {
+                                    sp[-1] = *e;
                                     DISPATCH();
                                 }
                             }
@@ -1090,12 +1086,9 @@ void Machine::run(Frame& entry) {
                                   : r.kind == VarKind::Global ? &globals_[size_t(r.global)].value
                                                               : nullptr;
                         }
-                        if (arr && arr->isArray() && arr->asArray()->rank() == 1 &&
-                            arr->asArray()->refs() == 1) {
-                            Array* a = arr->asArray();
-                            int64_t i = int64_t(smallValue(sp[-2])) - a->lbound(0);
-                            if (i >= 0 && i < a->bounds()[0].count) {
-                                a->items()[size_t(i)] = std::move(sp[-1]); // leaves sp[-1] Empty
+                        if (arr && arr->isArray() && arr->asArray()->refs() == 1) {
+                            if (Value* e = arr->asArray()->element(smallValue(sp[-2]))) {
+                                *e = std::move(sp[-1]); // leaves sp[-1] Empty
                                 sp[-2].clear();
                                 sp -= 2;
                                 break;
@@ -1397,14 +1390,10 @@ void Machine::run(Frame& entry) {
                     if (v && smallInt(*v)) {
                         Global& g = globals_[(ip->b >> 2) - 1u];
                         if (!g.proc && g.value.isArray()) {
-                            Array* a = g.value.asArray();
-                            if (a->rank() == 1) {
-                                int64_t i = int64_t(smallValue(*v)) - a->lbound(0);
-                                if (i >= 0 && i < a->bounds()[0].count) {
-                                    new (sp++) Value(a->items()[size_t(i)]);
-                                    ++ip;
-                                    DISPATCH();
-                                }
+                            if (const Value* e = g.value.asArray()->element(smallValue(*v))) {
+                                new (sp++) Value(*e);
+                                ++ip;
+                                DISPATCH();
                             }
                         }
                     }

@@ -359,12 +359,19 @@ Array::Array(std::vector<Bound> bounds) : bounds_(std::move(bounds)) {
             raise(Error::OutOfMemory);
     }
     items_.resize(bounds_.empty() ? 0 : n);
+    mirrorBounds();
+}
+
+void Array::mirrorBounds() noexcept {
+    lower1_ = bounds_.size() == 1 ? bounds_[0].lower : 0;
+    count1_ = bounds_.size() == 1 ? uint32_t(bounds_[0].count) : 0;
 }
 
 Array* Array::vector(std::vector<Value> items) {
     auto* a = new Array();
     a->bounds_.push_back({0, static_cast<int32_t>(items.size())});
     a->items_ = std::move(items);
+    a->mirrorBounds();
     return a;
 }
 
@@ -386,6 +393,7 @@ void Array::redim(std::vector<Bound> bounds, bool preserve) {
         Array fresh(std::move(bounds));
         bounds_ = std::move(fresh.bounds_);
         items_ = std::move(fresh.items_);
+        mirrorBounds();
         return;
     }
     if (bounds.size() != bounds_.size()) raise(Error::SubscriptOutOfRange);
@@ -399,6 +407,7 @@ void Array::redim(std::vector<Bound> bounds, bool preserve) {
         fresh.items_[i] = std::move(items_[i]);
     bounds_ = std::move(fresh.bounds_);
     items_ = std::move(fresh.items_);
+    mirrorBounds();
 }
 
 // ---- case

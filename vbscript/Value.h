@@ -326,7 +326,8 @@ public:
     Array() = default;
     explicit Array(std::vector<Bound> bounds); // elements start Empty
     // A copy is a new, unshared and unlocked array with the same elements.
-    Array(const Array& o) : fixed(o.fixed), bounds_(o.bounds_), items_(o.items_) {}
+    Array(const Array& o)
+        : fixed(o.fixed), lower1_(o.lower1_), count1_(o.count1_), bounds_(o.bounds_), items_(o.items_) {}
     Array& operator=(const Array&) = delete;
     static Array* vector(std::vector<Value> items); // a one-dimensional array 0..n-1
 
@@ -346,6 +347,11 @@ public:
 
     // The element at the given indices; raises Subscript out of range (9) for a wrong index or count.
     Value& at(std::span<const int32_t> indices);
+    // The element of a one-dimensional array at index; null outside its bounds or for another rank.
+    VBSCRIPT_HOT Value* element(int32_t index) {
+        uint32_t i = uint32_t(index) - uint32_t(lower1_);
+        return i < count1_ ? items_.data() + i : nullptr;
+    }
 
     // Fixed arrays (Dim a(3)) cannot be ReDimmed or erased to nothing; locked arrays (during For
     // Each) cannot be resized at all. Both raise error 10.
@@ -359,7 +365,12 @@ private:
     friend class Releaser;
     static void releaseLast(Array* a) noexcept;
 
+    void mirrorBounds() noexcept; // sets lower1_ and count1_ from bounds_
+
     uint32_t refs_ = 0;
+    // A one-dimensional array's bounds, for element(); count1_ is 0 for any other rank.
+    int32_t lower1_ = 0;
+    uint32_t count1_ = 0;
     std::vector<Bound> bounds_;
     std::vector<Value> items_;
 };
