@@ -198,7 +198,7 @@ Value& arrayElement(Array* a, std::span<Value> args) {
 [[gnu::always_inline]] inline bool forStep(Value& c, const Value& limit, const Value& step) {
     // A Long counter with an Integer or Long limit and step, the usual state of a long loop: the
     // counter keeps its type unless the sum leaves the range of a Long.
-    if (c.type() == Type::Long && ((unsigned(step.type()) - 2u) | (unsigned(limit.type()) - 2u)) <= 1u) {
+    if (c.type() == Type::Long && ((unsigned(step.type()) - 2u) | (unsigned(limit.type()) - 2u)) <= 1u) [[likely]] {
         int32_t r;
         if (!__builtin_add_overflow(c.asIntegerOrLong(), smallValue(step), &r)) [[likely]] {
             c.overwriteLong(r);
@@ -691,7 +691,20 @@ void Machine::run(Frame& entry) {
                     if (pin->a & 8) {
                         // a global total, the usual case in a script's main code
                         Global& t = globals_[pin->b];
-                        if (!g.proc && !t.locked && fastAddSub(t.value, g.value, pin->a & 1)) DISPATCH();
+                        if (!g.proc && !t.locked) [[likely]] {
+                            // a Double total taking a counter first: a sum past the range of a Long
+                            Value& x = t.value;
+                            const Value& v = g.value;
+                            if (x.type() == Type::Double && smallInt(v)) [[likely]] {
+                                const double y = smallValue(v);
+                                const double r = x.asDouble() + (pin->a & 1 ? -y : y);
+                                if (std::isfinite(r)) [[likely]] {
+                                    x.overwriteDouble(r);
+                                    DISPATCH();
+                                }
+                            }
+                            if (fastAddSub(x, v, pin->a & 1)) DISPATCH();
+                        }
                     }
                     if (!g.proc) {
                         if (fastAddSub(fusedTarget(L, *pin), g.value, pin->a & 1)) DISPATCH();
