@@ -727,9 +727,16 @@ void Machine::run(Frame& entry) {
                 }
                 case Op::AddIntToVar:
                 op_AddIntToVar : {
+                    Value& x = fusedTarget(L, *pin);
+                    if (smallInt(x)) [[likely]] {
+                        // the constant is an Integer unless bit 1 of a says Long
+                        const int64_t k = pin->a & 1 ? -int64_t(pin->c) : int64_t(pin->c);
+                        setSum(x, smallValue(x) + k, x.type() == Type::Integer && !(pin->a & 2));
+                        DISPATCH();
+                    }
                     {
                         const Value k = intOperand(*pin);
-                        addInto(fusedTarget(L, *pin), k, pin->a & 1);
+                        addInto(x, k, pin->a & 1);
                     }
                     DISPATCH();
                 }
