@@ -1237,9 +1237,30 @@ void Machine::run(Frame& entry) {
                     if (!fastArith(Op::Add, c, L[pin->b + 1])) forStepRaw(c, L[pin->b + 1]);
                     break;
                 }
+                // The step of a Long counter with an Integer or Long limit and step (see forStep)
+                // is written out in both handlers, so that it runs straight through to the
+                // dispatch of the body's first instruction.
+#define VBSCRIPT_FOR_LONG(counter, limit, step, bodyStart)                                                    \
+    if ((counter).type() == Type::Long && ((unsigned((step).type()) - 2u) | (unsigned((limit).type()) - 2u)) <= 1u) \
+        [[likely]] {                                                                                          \
+        int32_t r_;                                                                                           \
+        if (!__builtin_add_overflow((counter).asIntegerOrLong(), smallValue(step), &r_)) [[likely]] {        \
+            (counter).overwriteLong(r_);                                                                      \
+            if (smallValue(step) >= 0) {                                                                      \
+                if (r_ > smallValue(limit)) [[unlikely]]                                                      \
+                    DISPATCH();                                                                               \
+            } else if (r_ < smallValue(limit)) [[unlikely]] {                                                 \
+                DISPATCH();                                                                                   \
+            }                                                                                                 \
+            tick();                                                                                           \
+            ip = code + (bodyStart);                                                                          \
+            DISPATCH();                                                                                       \
+        }                                                                                                     \
+    }
                 case Op::ForLocal:
                 op_ForLocal : {
                     uint16_t h = ip->b; // the Nop that follows carries the hidden slots
+                    VBSCRIPT_FOR_LONG(L[pin->b], L[h], L[h + 1], pin->c)
                     if (forStep(L[pin->b], L[h], L[h + 1])) {
                         tick();
                         ip = code + pin->c;
@@ -1250,12 +1271,14 @@ void Machine::run(Frame& entry) {
                 op_ForGlobal : {
                     const Instr& extra = *ip;
                     Global& g = globals_[size_t(pin->c)];
+                    VBSCRIPT_FOR_LONG(g.value, L[extra.b], L[extra.b + 1], extra.c)
                     if (forStep(g.value, L[extra.b], L[extra.b + 1])) {
                         tick();
                         ip = code + extra.c;
                     }
                     DISPATCH();
                 }
+#undef VBSCRIPT_FOR_LONG
                 case Op::ForEachPrep:
                 op_ForEachPrep : {
                     Value col = std::move(sp[-1].deref());
