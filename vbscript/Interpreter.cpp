@@ -294,10 +294,12 @@ Value& Machine::variable(const VarRef& r, bool write) {
 // The value a paired load reads (see LoadCompareInt in Program.h); null for a global that names a
 // procedure, whose call only the plain load makes.
 [[gnu::always_inline]] inline const Value* Machine::pairedSource(Value* L, const Instr& in) {
+    if (in.a == 3) {
+        Global& g = globals_[size_t(in.c)];
+        return g.proc ? nullptr : &g.value;
+    }
     if (in.a == 1) return &L[in.b];
-    if (in.a == 2) return &L[in.b].deref();
-    Global& g = globals_[size_t(in.c)];
-    return g.proc ? nullptr : &g.value;
+    return &L[in.b].deref();
 }
 
 // The variable that x = x + v assigns: plain locals and assignable globals directly.
