@@ -457,6 +457,8 @@ private:
         forStubs_.clear();
         p.maxStack = uint32_t(maxDepth_ + 8);
         p.frameSize = p.localCount + p.maxStack;
+        p.entryCheck = uint16_t(0x2000 | (std::count(p.byRef.begin(), p.byRef.end(), 0) ? 0x4000 : 0) |
+                                (p.fixedArrays.empty() ? 0 : 0x8000));
         p.localNames.resize(p.localCount);
         depth_ = maxDepth_ = 0;
         pairLoads(p);

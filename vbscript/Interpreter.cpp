@@ -57,6 +57,12 @@ Value& arrayElement(Array* a, std::span<Value> args) {
     }
 }
 
+// Empties the slots [from, end), releasing what they hold in order.
+[[gnu::always_inline]] inline void clearSlots(Value* from, Value* end) {
+    for (Value* v = from; v != end; ++v)
+        v->clear();
+}
+
 // Integer or Long (tags 2 and 3).
 [[gnu::always_inline]] inline bool smallInt(const Value& v) {
     return unsigned(v.type()) - 2u <= 1u;
@@ -372,23 +378,27 @@ Value& Machine::variable(const VarRef& r, bool write) {
     return args;
 }
 
-// Leaves an inlined frame: its slots are cleared (all of them after an error), the caller becomes
-// the current frame and the caller's arguments are dropped from its operand stack. Answers the
-// caller.
-Frame* Machine::leaveInlined(Frame* callee, bool clean) {
-    size_t n = clean ? callee->proc->localCount : callee->proc->frameSize;
-    for (size_t i = 0; i < n; ++i)
+// Leaves an inlined frame after an error: its slots are cleared, which drops the arguments from the
+// caller's operand stack too, and the caller becomes the current frame. Answers the caller.
+Frame* Machine::leaveInlined(Frame* callee) {
+    for (size_t i = 0, n = callee->proc->frameSize; i < n; ++i)
         callee->locals[i].clear();
-    stackTop_ = callee->locals;
+    stackTop_ = callee->callerTop;
     Frame* caller = callee->caller;
     frame_ = caller;
     --depth_;
-    Value* args = callee->callerArgs;
-    uint8_t argc = callee->argc;
-    --inlineDepth_;
-    for (uint8_t k = 0; k < argc; ++k)
-        args[k].clear();
+    freeFrame_ = callee;
     return caller;
+}
+
+// A frame for the pool when every one is in use (see freeFrame_).
+Frame* Machine::newPoolFrame() {
+    Frame* last = inlineFrames_.empty() ? nullptr : inlineFrames_.back().get();
+    Frame* made = inlineFrames_.emplace_back(std::make_unique<Frame>()).get();
+    // Frames of this pool only ever run inlined calls of plain procedures.
+    made->inlined = true;
+    if (last) last->poolNext = made;
+    return made;
 }
 
 void Machine::run(Frame& entry) {
@@ -410,10 +420,10 @@ void Machine::run(Frame& entry) {
 
     // Leaves the inlined current frame (see leaveInlined) and picks up the caller's state again; the
     // caller's operand stack ends where its arguments started.
-#define VBSCRIPT_LEAVE(clean)                                                                                \
+#define VBSCRIPT_LEAVE()                                                                                     \
     do {                                                                                                     \
-        Value* args_ = frame_->callerArgs;                                                                   \
-        Frame* caller_ = leaveInlined(frame_, clean);                                                        \
+        Value* args_ = frame_->locals;                                                                       \
+        Frame* caller_ = leaveInlined(frame_);                                                               \
         L = caller_->locals;                                                                                 \
         code = caller_->proc->code.data();                                                                   \
         ip = caller_->ip;                                                                                    \
@@ -425,7 +435,7 @@ void Machine::run(Frame& entry) {
     do {                                                                                                     \
         const Instr* at_ = ip - 1;                                                                           \
         while (frame_->inlined) {                                                                            \
-            VBSCRIPT_LEAVE(false);                                                                           \
+            VBSCRIPT_LEAVE();                                                                                \
             at_ = ip - 1;                                                                                    \
         }                                                                                                    \
         frame_->ip = at_;                                                                                    \
@@ -998,52 +1008,57 @@ void Machine::run(Frame& entry) {
                         break;
                     }
                 callScript : {
-                    // A call of a script procedure runs in this loop: a new frame above the caller's.
+                    // A call of a script procedure runs in this loop. The new frame starts at the
+                    // arguments on the caller's operand stack, which so become its parameter slots
+                    // where they are; the slots above them are Empty (the caller's operand slots
+                    // above its stack pointer, and the free slots past the stack top). The stack top
+                    // still moves up by a whole frame, so that the room a call takes, and with it the
+                    // depth where error 28 comes, does not depend on where the frame starts.
+                    static_assert(kStackValues < 100000, "the value stack runs out before depth 100,000");
                     if (pin->a != callee->paramCount) raise(Error::WrongArgumentCount, callee->name);
-                    size_t need = callee->frameSize;
-                    Value* base = stackTop_;
-                    if (base + need > stackEnd_ || depth_ > 100000) raise(Error::OutOfStack);
+                    Value* top = stackTop_ + callee->frameSize;
+                    if (top > constructed_) [[unlikely]] {
+                        if (top > stackEnd_) raise(Error::OutOfStack);
+                        while (constructed_ < top)
+                            new (constructed_++) Value();
+                    }
                     tick();
-                    // Before the arguments move: a failure here leaves nothing above the stack top.
-                    if (inlineDepth_ == inlineFrames_.size()) [[unlikely]] {
-                        // Frames of this pool only ever run inlined calls of plain procedures.
-                        auto& made = *inlineFrames_.emplace_back(std::make_unique<Frame>());
-                        made.inlined = true;
-                    }
-                    while (constructed_ < base + need) [[unlikely]]
-                        new (constructed_++) Value();
-                    // The arguments move into the new frame (whose slots are Empty), which leaves the
-                    // caller's operand slots Empty too. References and arrays (the only tags with
-                    // bit 13 or 14) need a second look.
-                    Value* args = sp - pin->a;
-                    for (size_t k = 0, n = pin->a; k < n; ++k) {
-                        new (&base[k]) Value(std::move(args[k]));
-                        if (uint16_t(base[k].type()) & 0x6000)
-                            if (!base[k].isReference() || !callee->byRef[k]) [[unlikely]]
-                                passArgument(base, need, k, false);
-                    }
-                    if (!callee->fixedArrays.empty()) [[unlikely]] {
+                    // Before the arguments are looked at: a failure here leaves them to the caller.
+                    Frame* nf = freeFrame_;
+                    if (!nf) [[unlikely]]
+                        nf = newPoolFrame();
+                    Value* base = sp - pin->a;
+                    // References and arrays (the only tags with bit 13 or 14) may need a second
+                    // look: a Reference that a ByVal parameter takes becomes a copy, an array a
+                    // dynamic one. One test of all the arguments' tags together says whether any
+                    // does (see Procedure::entryCheck).
+                    uint16_t tags = 0x8000;
+                    for (Value* a = base; a != sp; ++a)
+                        tags |= uint16_t(a->type());
+                    if (tags & callee->entryCheck) [[unlikely]] {
+                        for (size_t k = 0, n = pin->a; k < n; ++k)
+                            if (uint16_t(base[k].type()) & 0x6000)
+                                if (!base[k].isReference() || !callee->byRef[k])
+                                    passArgument(base, callee->frameSize, k, false);
                         try {
                             for (const FixedArray& d : callee->fixedArrays)
                                 base[d.slot] = declaredArray(d, callee);
                         } catch (...) {
-                            for (size_t k = 0; k < need; ++k) // nothing may stay above the stack top
+                            for (size_t k = 0; k < callee->frameSize; ++k) // nothing may stay above the stack top
                                 base[k].clear();
                             throw;
                         }
                     }
-                    Frame& nf = *inlineFrames_[inlineDepth_++];
-                    nf.proc = callee;
-                    nf.locals = base;
-                    nf.ip = callee->code.data();
-                    nf.resumeNext = false;
-                    nf.caller = frame_;
-                    nf.want = want;
-                    nf.argc = pin->a;
-                    nf.callerArgs = args;
+                    freeFrame_ = nf->poolNext;
+                    nf->proc = callee;
+                    nf->locals = base;
+                    nf->resumeNext = false;
+                    nf->caller = frame_;
+                    nf->want = want;
+                    nf->callerTop = stackTop_;
                     frame_->ip = ip;
-                    stackTop_ = base + need;
-                    frame_ = &nf;
+                    stackTop_ = top;
+                    frame_ = nf;
                     ++depth_;
                     L = base;
                     code = callee->code.data();
@@ -1463,19 +1478,28 @@ void Machine::run(Frame& entry) {
                     Frame* f = frame_;
                     if (!f->inlined) return;
                     const Procedure* p = f->proc;
-                    // The result goes straight to the caller's operand slot where the arguments
-                    // were, which the call left Empty (only a Function's or a Property Get's result
-                    // slot is ever written; any other's is Empty). The operand stack is empty here:
-                    // only the locals need clearing, the result slot with them when it is unwanted.
-                    sp = f->callerArgs;
-                    if (f->want) new (sp++) Value(std::move(L[p->resultSlot()]));
-                    for (Value *v = L, *end = L + p->localCount; v != end; ++v)
-                        v->clear();
+                    // The result goes to the frame's first slot, where the caller pushed the
+                    // arguments (only a Function's or a Property Get's result slot is ever written;
+                    // any other's is Empty). The operand stack is empty here: only the locals need
+                    // clearing, the result slot with them when it is unwanted.
+                    Value* from = L;
+                    sp = L;
+                    if (f->want) {
+                        Value* result = L + p->resultSlot();
+                        if (result != L) {
+                            L->clear();
+                            new (L) Value(std::move(*result));
+                            clearSlots(L + 1, result); // the other parameters
+                        }
+                        from = result + 1;
+                        ++sp;
+                    }
+                    clearSlots(from, L + p->localCount);
                     Frame* caller = f->caller;
-                    stackTop_ = L;
+                    stackTop_ = f->callerTop;
                     frame_ = caller;
                     --depth_;
-                    --inlineDepth_;
+                    freeFrame_ = f;
                     L = caller->locals;
                     code = caller->proc->code.data();
                     ip = caller->ip;
@@ -1491,7 +1515,7 @@ void Machine::run(Frame& entry) {
             while (frame_->inlined) {
                 locate(e, *frame_, at);
                 if (frame_->resumeNext && !interrupted_) break;
-                VBSCRIPT_LEAVE(false);
+                VBSCRIPT_LEAVE();
                 at = ip - 1;
             }
             if (!frame_->inlined) {

@@ -18,7 +18,6 @@ namespace vbscript {
 
 namespace {
 
-constexpr size_t kStackValues = 1 << 16;       // 1 MB of values; deeper recursion ends in error 28
 constexpr ptrdiff_t kStackReserve = 256 << 10; // C++ stack kept free below the deepest script call
 
 // The bytes of C++ stack left below this point in the current thread. The stack's bounds are asked

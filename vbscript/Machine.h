@@ -1,9 +1,11 @@
 // The virtual machine: the global table, the value stack, frames, the Err object and the call
 // paths between scripts, built-ins, script classes and host objects.
 //
-// Each script procedure call runs in its own activation of execute(); the C++ stack depth is watched
-// so that deep recursion ends in error 28 rather than a crash. A frame's locals and operand stack
-// live in one preallocated value stack, which never moves, so References into frames stay valid.
+// A call of a script procedure from script code runs inside the caller's instruction loop; every
+// other call (from C++: members of script classes, default values, Eval) runs in its own activation
+// of execute(), where the C++ stack depth is watched so that deep recursion ends in error 28 rather
+// than a crash. A frame's locals and operand stack live in one preallocated value stack, which
+// never moves, so References into frames stay valid.
 #pragma once
 
 #include "platform/com/Com.h"
@@ -32,11 +34,12 @@ struct Frame {
     const Instr* ip = nullptr;
     bool resumeNext = false;
     Frame* caller = nullptr;
-    // Frames of calls that run inside the caller's instruction loop:
+    // Frames of calls that run inside the caller's instruction loop, whose slots start where the
+    // caller pushed the arguments (locals then is where the result goes):
     bool inlined = false;
-    bool want = false;           // the caller wants the result pushed
-    uint8_t argc = 0;            // arguments to drop from the caller's operand stack
-    Value* callerArgs = nullptr; // where they start
+    bool want = false;          // the caller wants the result pushed
+    Value* callerTop = nullptr; // the stack top to go back to
+    Frame* poolNext = nullptr;  // the pool's next frame (see Machine::freeFrame_)
 };
 
 // Globals stay at one address for their lifetime (References point into them) and are found by
@@ -131,7 +134,8 @@ public:
 
 private:
     void run(Frame& f);
-    Frame* leaveInlined(Frame* callee, bool clean);
+    Frame* leaveInlined(Frame* callee);
+    Frame* newPoolFrame();
     void checkStack();
     // Whether a Class_Terminate may run its releases as a fresh top level (see ImmediateReleases).
     bool roomForNestedHandler() const;
@@ -144,16 +148,19 @@ private:
 
     Engine& engine_;
     GlobalTable globals_;
-    // Frames of calls that run inside run()'s loop, used as a stack and kept for reuse; the first
-    // inlineDepth_ are in use.
+    // Frames of calls that run inside run()'s loop, kept for reuse and chained through poolNext in
+    // the order they were made. They are taken and given back as a stack, so the frames in use
+    // are the chain's first ones and freeFrame_ (null when every one is in use) the next to take.
     std::vector<std::unique_ptr<Frame>> inlineFrames_;
-    size_t inlineDepth_ = 0;
+    Frame* freeFrame_ = nullptr;
     std::unordered_map<std::u16string, int32_t> globalIndex_;
     std::vector<std::unique_ptr<Procedure>> procedures_;
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::vector<Value> libraryObjects_; // see adoptLibraryObject
     size_t libraryObjectsPruneAt_ = 64;
     // The value stack: allocated once and never moved; slots are constructed when first used.
+    // 1 MB of values; deeper recursion ends in error 28.
+    static constexpr size_t kStackValues = 1 << 16;
     Value* stack_ = nullptr;
     Value* stackEnd_ = nullptr;
     Value* constructed_ = nullptr; // slots below this point have been constructed

@@ -181,6 +181,11 @@ struct Procedure {
     uint16_t localCount = 0;    // parameters, the result slot, then locals and hidden temporaries
     uint32_t maxStack = 0;
     uint32_t frameSize = 0; // localCount + maxStack: the value-stack slots a call takes
+    // The tag bits of arguments that a call must look at before the frame starts: arrays (bit 13),
+    // References when a parameter is ByVal (bit 14); bit 15 when the procedure Dims fixed arrays,
+    // which the call makes (see Machine::run). Set when the procedure is finished; until then a
+    // call looks at everything.
+    uint16_t entryCheck = 0xE000;
     std::vector<Instr> code;
     std::vector<LineEntry> lines; // statement starts, in code order
     std::vector<HeaderExit> headerExits;
