@@ -525,7 +525,7 @@ namespace {
 bool hasDefaultValue(const Value& object) {
     Object* o = object.asObject();
     if (!o) return false;
-    auto* inst = dynamic_cast<Instance*>(o);
+    auto* inst = asInstance(o);
     return !inst || inst->cls->defaultMember >= 0;
 }
 } // namespace
@@ -632,7 +632,7 @@ Value Machine::invokeObject(const Value& target, DispId id, Invoke kind, std::sp
     Object* o = t.asObject();
     if (!o) raise(Error::ObjectNotSet);
     Ref<Object> keep(o);
-    if (auto* inst = dynamic_cast<Instance*>(o))
+    if (auto* inst = asInstance(o))
         return instanceInvoke(inst, id, kind, args, frame_ && frame_->me == inst);
     if (!o->takesReferences()) {
         std::vector<Value> plain(args.begin(), args.end());
@@ -649,7 +649,7 @@ Value Machine::callObjectMember(const Value& object, const std::u16string& name,
     const Value& t = object.deref();
     if (!t.isObject() || !t.asObject()) raise(Error::ObjectRequired, shown);
     Object* o = t.asObject();
-    if (auto* inst = dynamic_cast<Instance*>(o)) {
+    if (auto* inst = asInstance(o)) {
         int idx = inst->cls->findLower(name);
         if (idx < 0) raise(Error::NoSuchMember, shown);
         return instanceInvoke(inst, idx + 1, kind, args,
@@ -667,6 +667,7 @@ Value Machine::callMember(const Value& object, std::u16string_view name, std::sp
 // ---- Instance and the Err object
 
 Instance::Instance(Machine& m, ClassInfo* c) : machine(&m), cls(c), fields(size_t(c->fieldCount)) {
+    scriptInstance_ = true;
     m.instances.insert(this);
 }
 

@@ -206,6 +206,11 @@ protected:
     void lastReleased() noexcept override;
 };
 
+// The object as a script class's instance, or null.
+inline Instance* asInstance(Object* o) {
+    return o && o->isScriptInstance() ? static_cast<Instance*>(o) : nullptr;
+}
+
 // The Err object.
 class ErrObject final : public Object {
 public:

@@ -425,12 +425,16 @@ public:
     // objects that are still alive, so that a reference cycle through one (a Dictionary holding
     // itself) ends; texts and numbers may stay.
     virtual void dropReferences() noexcept {}
+    // Whether this is an instance of a script class (the machine's Instance), which every member
+    // call asks: one flag instead of a dynamic_cast.
+    bool isScriptInstance() const { return scriptInstance_; }
 
 protected:
     // Runs once nothing holds the object (see Releaser): a script class runs its Class_Terminate
     // here; everything frees itself.
     virtual void lastReleased() noexcept { delete this; }
     uint32_t refs_ = 0;
+    bool scriptInstance_ = false;
 
 private:
     friend class Releaser;
