@@ -460,6 +460,7 @@ private:
         p.entryCheck = uint16_t(0x2000 | (std::count(p.byRef.begin(), p.byRef.end(), 0) ? 0x4000 : 0) |
                                 (p.fixedArrays.empty() ? 0 : 0x8000));
         p.localNames.resize(p.localCount);
+        p.memberCache.resize(p.names.size());
         depth_ = maxDepth_ = 0;
         pairLoads(p);
     }

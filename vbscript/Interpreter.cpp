@@ -57,6 +57,11 @@ Value& arrayElement(Array* a, std::span<Value> args) {
     }
 }
 
+// The cache of a member instruction's name (none for a procedure that has not been finished).
+inline MemberCache* memberCache(const Procedure& p, int32_t name) {
+    return size_t(name) < p.memberCache.size() ? &p.memberCache[size_t(name)] : nullptr;
+}
+
 // Empties the slots [from, end), releasing what they hold in order.
 [[gnu::always_inline]] inline void clearSlots(Value* from, Value* end) {
     for (Value* v = from; v != end; ++v)
@@ -1089,7 +1094,8 @@ void Machine::run(Frame& entry) {
                     if (!obj.isObject() || !obj.asObject())
                         raise(Error::ObjectRequired, frame_->proc->objectText(uint32_t(pin - code)));
                     Value result = callObjectMember(obj, name, Invoke::Method, args,
-                                                    frame_->proc->spellings[size_t(pin->c)]);
+                                                    frame_->proc->spellings[size_t(pin->c)],
+                                                    memberCache(*frame_->proc, pin->c));
                     for (Value& a : args)
                         a.clear();
                     sp -= pin->a;
@@ -1177,7 +1183,8 @@ void Machine::run(Frame& entry) {
                         if (!obj.isObject() || !obj.asObject())
                             raise(Error::ObjectRequired, frame_->proc->objectText(uint32_t(pin - code)));
                         callObjectMember(obj, name, set ? Invoke::Set : Invoke::Let, args,
-                                         frame_->proc->spellings[size_t(pin->c)]);
+                                         frame_->proc->spellings[size_t(pin->c)],
+                                         memberCache(*frame_->proc, pin->c));
                     }
                     for (Value& a : args)
                         a.clear();

@@ -644,14 +644,20 @@ Value Machine::invokeObject(const Value& target, DispId id, Invoke kind, std::sp
 }
 
 Value Machine::callObjectMember(const Value& object, const std::u16string& name, Invoke kind,
-                                std::span<Value> args, std::u16string_view shown) {
+                                std::span<Value> args, std::u16string_view shown, MemberCache* cache) {
     if (shown.empty()) shown = name;
     const Value& t = object.deref();
     if (!t.isObject() || !t.asObject()) raise(Error::ObjectRequired, shown);
     Object* o = t.asObject();
     if (auto* inst = asInstance(o)) {
-        int idx = inst->cls->findLower(name);
-        if (idx < 0) raise(Error::NoSuchMember, shown);
+        int idx;
+        if (cache && cache->cls == inst->cls && inst->cls) {
+            idx = cache->member;
+        } else {
+            idx = inst->cls->findLower(name);
+            if (idx < 0) raise(Error::NoSuchMember, shown);
+            if (cache) *cache = {inst->cls, idx};
+        }
         return instanceInvoke(inst, idx + 1, kind, args,
                               frame_ && frame_->me && frame_->me->cls == inst->cls);
     }

@@ -87,8 +87,10 @@ public:
     // ---- objects
     Value invokeObject(const Value& target, DispId id, Invoke kind, std::span<Value> args);
     // name in lower case; shown, when given, is how the script spelled it (for messages).
+    // cache, when given, remembers which member of a script class the name is.
     Value callObjectMember(const Value& object, const std::u16string& name, Invoke kind,
-                           std::span<Value> args, std::u16string_view shown = {});
+                           std::span<Value> args, std::u16string_view shown = {},
+                           MemberCache* cache = nullptr);
     Value newInstance(ClassInfo* cls);
     // An object of the library the script made (CreateObject, New RegExp), kept on a list so that
     // reset() can break reference cycles through it; entries only the list still holds are let go

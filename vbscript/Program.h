@@ -173,6 +173,13 @@ struct FixedArray {
 
 enum class ProcKind : uint8_t { Main, Sub, Function, PropertyGet, PropertyLet, PropertySet };
 
+// The member of a script class that a member name of a procedure last named (see
+// Machine::callObjectMember).
+struct MemberCache {
+    const ClassInfo* cls = nullptr;
+    int member = -1;
+};
+
 struct Procedure {
     std::u16string name;
     ProcKind kind = ProcKind::Main;
@@ -193,6 +200,7 @@ struct Procedure {
     std::vector<std::u16string>
         names; // member and class names used by CallMember, StoreMember, New (lower case)
     std::vector<std::u16string> spellings; // the same names as written, for messages
+    mutable std::vector<MemberCache> memberCache; // by name index, as many as names once finished
     // The object of a member instruction as written (o, or a.b for a.b.c), by instruction index in
     // code order: "Object required" names it.
     std::vector<std::pair<uint32_t, std::u16string>> objectTexts;
