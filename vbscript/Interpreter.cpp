@@ -1059,7 +1059,7 @@ void Machine::run(Frame& entry) {
                     nf->locals = base;
                     nf->resumeNext = false;
                     nf->caller = frame_;
-                    nf->want = want;
+                    nf->want = pin->b & 1;
                     nf->callerTop = stackTop_;
                     frame_->ip = ip;
                     stackTop_ = top;
