@@ -1049,7 +1049,8 @@ void Machine::run(Frame& entry) {
                             for (const FixedArray& d : callee->fixedArrays)
                                 base[d.slot] = declaredArray(d, callee);
                         } catch (...) {
-                            for (size_t k = 0; k < callee->frameSize; ++k) // nothing may stay above the stack top
+                            // nothing may stay above the stack top
+                            for (size_t k = 0; k < callee->frameSize; ++k)
                                 base[k].clear();
                             throw;
                         }

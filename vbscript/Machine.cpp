@@ -632,8 +632,7 @@ Value Machine::invokeObject(const Value& target, DispId id, Invoke kind, std::sp
     Object* o = t.asObject();
     if (!o) raise(Error::ObjectNotSet);
     Ref<Object> keep(o);
-    if (auto* inst = asInstance(o))
-        return instanceInvoke(inst, id, kind, args, frame_ && frame_->me == inst);
+    if (auto* inst = asInstance(o)) return instanceInvoke(inst, id, kind, args, frame_ && frame_->me == inst);
     if (!o->takesReferences()) {
         std::vector<Value> plain(args.begin(), args.end());
         for (Value& v : plain)

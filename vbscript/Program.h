@@ -199,7 +199,7 @@ struct Procedure {
     std::vector<Value> constants;
     std::vector<std::u16string>
         names; // member and class names used by CallMember, StoreMember, New (lower case)
-    std::vector<std::u16string> spellings; // the same names as written, for messages
+    std::vector<std::u16string> spellings;        // the same names as written, for messages
     mutable std::vector<MemberCache> memberCache; // by name index, as many as names once finished
     // The object of a member instruction as written (o, or a.b for a.b.c), by instruction index in
     // code order: "Object required" names it.
