@@ -2508,97 +2508,112 @@ private:
 
     // ---- the prescan
 
+    // Reads the whole text once before compiling: the names of procedures, classes and the
+    // globals Dim, Public, Private and ReDim declare at the top level, Option Explicit, and every
+    // lexical error, which must come before any syntax error. Only the statements that start with
+    // one of those words, and an End anywhere (End Sub, End Class close a declaration), are read
+    // as tokens; the lexer passes over the rest.
     void prescan() {
+        constexpr uint64_t kDeclaring = Lexer::bit(Kw::Option) | Lexer::bit(Kw::Public) |
+                                        Lexer::bit(Kw::Private) | Lexer::bit(Kw::Default) |
+                                        Lexer::bit(Kw::Class) | Lexer::bit(Kw::Sub) | Lexer::bit(Kw::Function) |
+                                        Lexer::bit(Kw::Property) | Lexer::bit(Kw::Dim) | Lexer::bit(Kw::Const) |
+                                        Lexer::bit(Kw::ReDim);
         int depthProc = 0;
         std::u16string currentClass;
-        bool statementStart = true;
-        TokenWindow toks(unit_->text, firstLine_, false); // names and keywords only
-        for (size_t i = 0;; ++i) {
-            const Token& t = toks[i];
-            if (t.kind == Tok::End) break;
-            if (t.kind == Tok::Newline || t.kind == Tok::Colon) {
-                toks.release(i);
-                statementStart = true;
-                continue;
-            }
-            auto word = [&](size_t k) -> const Token& { return toks[k]; };
-            if (t.kind == Tok::Name && t.kw == Kw::End) { // also after a statement on the same line
-                Kw k = word(i + 1).kw;
-                if (k == Kw::Sub || k == Kw::Function || k == Kw::Property)
-                    depthProc = 0;
-                else if (k == Kw::Class)
-                    currentClass.clear();
-                statementStart = false;
-                continue;
-            }
-            if (!statementStart || t.kind != Tok::Name) {
-                statementStart = false;
-                continue;
-            }
-            statementStart = false;
-            size_t j = i;
-            if (t.kw == Kw::Option && word(i + 1).kw == Kw::Explicit) {
-                decl_.optionExplicit = true;
-                continue;
-            }
-            if (t.kw == Kw::Public || t.kw == Kw::Private) ++j;
-            if (word(j).kw == Kw::Default) ++j;
-            Kw k = word(j).kw;
-            if (k == Kw::Class && depthProc == 0) {
-                if (word(j + 1).kind == Tok::Name) {
-                    currentClass = lowerCase(word(j + 1).text);
-                    decl_.globals.insert(currentClass);
-                    decl_.classMembers[currentClass];
-                }
-                continue;
-            }
-            bool declaresProperty =
-                k == Kw::Property &&
-                (word(j + 1).kw == Kw::Get || word(j + 1).kw == Kw::Let || word(j + 1).kw == Kw::Set);
-            if (k == Kw::Sub || k == Kw::Function || declaresProperty) {
-                size_t n = j + 1;
-                if (k == Kw::Property) ++n;
-                if (word(n).kind == Tok::Name) {
-                    std::u16string key = lowerCase(word(n).text);
-                    if (!currentClass.empty())
-                        decl_.classMembers[currentClass].insert(key);
-                    else if (depthProc == 0) {
-                        decl_.globals.insert(key);
-                        declaredProcs_.insert(key);
-                    }
-                }
-                depthProc = 1;
-                continue;
-            }
-            if (depthProc) continue;
-            if (k == Kw::Dim || k == Kw::Const || k == Kw::ReDim || j != i) {
-                size_t n = (k == Kw::Dim || k == Kw::Const || k == Kw::ReDim) ? j + 1 : j;
-                if (word(n).kw == Kw::Preserve) ++n;
-                int parens = 0;
-                bool expectName = true;
-                for (;; ++n) {
-                    const Token& w = toks[n];
-                    if (w.kind == Tok::Newline || w.kind == Tok::Colon || w.kind == Tok::End) break;
-                    if (w.kind == Tok::LParen)
-                        ++parens;
-                    else if (w.kind == Tok::RParen)
-                        --parens;
-                    else if (w.kind == Tok::Comma && parens == 0)
-                        expectName = true;
-                    else if (w.kind == Tok::Name && expectName && parens == 0) {
-                        std::u16string key = lowerCase(w.text);
-                        if (!currentClass.empty())
-                            decl_.classMembers[currentClass].insert(key);
-                        else if (k != Kw::Const)
-                            decl_.globals.insert(key);
-                        expectName = false;
-                    }
+        Lexer lexer(unit_->text, firstLine_, false); // names and keywords only
+        // The rest of a statement the lexer stopped in, up to the token that ends it.
+        std::vector<Token> toks;
+        while (true) {
+            Tok skipped = lexer.skipStatement(kDeclaring, Lexer::bit(Kw::End));
+            if (skipped == Tok::End) break;
+            if (skipped != Tok::Name) continue;
+            toks.clear();
+            do {
+                lexer.next(toks.emplace_back());
+            } while (toks.back().kind != Tok::Newline && toks.back().kind != Tok::Colon &&
+                     toks.back().kind != Tok::End);
+            // The lexer stops in a statement's middle only before an End, so a statement that
+            // does not start with End starts here. Nothing looks past the token that ends it.
+            auto word = [&](size_t k) -> const Token& { return toks[std::min(k, toks.size() - 1)]; };
+            if (toks[0].kind == Tok::Name && toks[0].kw != Kw::End) declarations(toks, depthProc, currentClass);
+            for (size_t i = 0; i + 1 < toks.size(); ++i) {
+                if (toks[i].kind == Tok::Name && toks[i].kw == Kw::End) { // also after a statement on the line
+                    Kw k = word(i + 1).kw;
+                    if (k == Kw::Sub || k == Kw::Function || k == Kw::Property)
+                        depthProc = 0;
+                    else if (k == Kw::Class)
+                        currentClass.clear();
                 }
             }
+            if (toks.back().kind == Tok::End) break;
         }
         if (mode_ != CompileMode::Program) decl_.globals.clear(); // Execute and Eval declare nothing ahead
         decl_.optionExplicit = decl_.optionExplicit || (scope_ && scope_->optionExplicit);
         scopes_.emplace_back();
+    }
+
+    // What a statement that starts with a name declares; toks ends with the token that ends it.
+    void declarations(const std::vector<Token>& toks, int& depthProc, std::u16string& currentClass) {
+        auto word = [&](size_t k) -> const Token& { return toks[std::min(k, toks.size() - 1)]; };
+        const Token& t = toks[0];
+        size_t j = 0;
+        if (t.kw == Kw::Option && word(1).kw == Kw::Explicit) {
+            decl_.optionExplicit = true;
+            return;
+        }
+        if (t.kw == Kw::Public || t.kw == Kw::Private) ++j;
+        if (word(j).kw == Kw::Default) ++j;
+        Kw k = word(j).kw;
+        if (k == Kw::Class && depthProc == 0) {
+            if (word(j + 1).kind == Tok::Name) {
+                currentClass = lowerCase(word(j + 1).text);
+                decl_.globals.insert(currentClass);
+                decl_.classMembers[currentClass];
+            }
+            return;
+        }
+        bool declaresProperty = k == Kw::Property && (word(j + 1).kw == Kw::Get || word(j + 1).kw == Kw::Let ||
+                                                      word(j + 1).kw == Kw::Set);
+        if (k == Kw::Sub || k == Kw::Function || declaresProperty) {
+            size_t n = j + 1;
+            if (k == Kw::Property) ++n;
+            if (word(n).kind == Tok::Name) {
+                std::u16string key = lowerCase(word(n).text);
+                if (!currentClass.empty())
+                    decl_.classMembers[currentClass].insert(key);
+                else if (depthProc == 0) {
+                    decl_.globals.insert(key);
+                    declaredProcs_.insert(key);
+                }
+            }
+            depthProc = 1;
+            return;
+        }
+        if (depthProc) return;
+        if (k == Kw::Dim || k == Kw::Const || k == Kw::ReDim || j != 0) {
+            size_t n = (k == Kw::Dim || k == Kw::Const || k == Kw::ReDim) ? j + 1 : j;
+            if (word(n).kw == Kw::Preserve) ++n;
+            int parens = 0;
+            bool expectName = true;
+            for (; n + 1 < toks.size(); ++n) {
+                const Token& w = toks[n];
+                if (w.kind == Tok::LParen)
+                    ++parens;
+                else if (w.kind == Tok::RParen)
+                    --parens;
+                else if (w.kind == Tok::Comma && parens == 0)
+                    expectName = true;
+                else if (w.kind == Tok::Name && expectName && parens == 0) {
+                    std::u16string key = lowerCase(w.text);
+                    if (!currentClass.empty())
+                        decl_.classMembers[currentClass].insert(key);
+                    else if (k != Kw::Const)
+                        decl_.globals.insert(key);
+                    expectName = false;
+                }
+            }
+        }
     }
 
     Machine& m_;

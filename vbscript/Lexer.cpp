@@ -4,7 +4,9 @@
 #include "vbscript/Errors.h"
 #include "vbscript/Regional.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace vbscript {
 
@@ -20,10 +22,40 @@ struct KeywordEntry {
 constexpr KeywordEntry kKeywords[] = {VBSCRIPT_KEYWORDS(VBSCRIPT_KW_ENTRY)};
 #undef VBSCRIPT_KW_ENTRY
 
+// Where each letter's keywords start in kKeywords, which is in alphabetical order.
+struct KeywordRuns {
+    uint8_t begin[27];
+};
+constexpr KeywordRuns kRuns = [] {
+    KeywordRuns r{};
+    size_t k = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        r.begin[letter] = uint8_t(k);
+        while (k < std::size(kKeywords) && (kKeywords[k].name[0] | 0x20) == u'a' + letter)
+            ++k;
+    }
+    r.begin[26] = uint8_t(k);
+    return r;
+}();
+static_assert(kRuns.begin[26] == std::size(kKeywords), "kKeywords must be in alphabetical order");
+static_assert(std::size(kKeywords) < 64, "a keyword mask has a bit for each keyword");
+
+// name holds name characters only. Keywords are ASCII letters, and no other character folds to
+// one, so (c | 0x20) compares a name's character with a keyword's regardless of case: it leaves
+// digits, '_' and the characters from 0xC0 up apart from every letter.
 const KeywordEntry* keyword(std::u16string_view name) {
-    if (name.size() < 2 || name.size() > 8) return nullptr;
-    for (const KeywordEntry& k : kKeywords)
-        if (equalsNoCase(k.name, name)) return &k;
+    size_t n = name.size();
+    if (n < 2 || n > 8) return nullptr;
+    unsigned letter = unsigned(name[0] | 0x20) - u'a';
+    if (letter >= 26) return nullptr;
+    for (unsigned k = kRuns.begin[letter]; k < kRuns.begin[letter + 1]; ++k) {
+        const KeywordEntry& e = kKeywords[k];
+        if (e.name.size() != n) continue;
+        size_t c = 1;
+        while (c < n && (name[c] | 0x20) == (e.name[c] | 0x20))
+            ++c;
+        if (c == n) return &e;
+    }
     return nullptr;
 }
 
@@ -44,6 +76,44 @@ bool isHexDigit(char16_t c) {
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// What a character starts, as far as one look at it tells.
+enum class Starts : uint8_t {
+    Other,   // blanks and the rest: next() looks further
+    Name,    // a letter
+    Digit,   // a number
+    Symbol,  // a token of its own, always: ( ) , + - * / \ ^ :
+    LineEnd, // \r or \n
+};
+
+constexpr std::u16string_view kSymbolChars = u"(),+-*/\\^:";
+constexpr Tok kSymbolToks[] = {Tok::LParen, Tok::RParen, Tok::Comma, Tok::Plus,  Tok::Minus,
+                               Tok::Star,   Tok::Slash,  Tok::Backslash, Tok::Caret, Tok::Colon};
+static_assert(std::size(kSymbolToks) == kSymbolChars.size());
+
+constexpr auto kStarts = [] {
+    std::array<Starts, 128> r{};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        r[c] = r[c - 32] = Starts::Name;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        r[c] = Starts::Digit;
+    for (char16_t c : kSymbolChars)
+        r[c] = Starts::Symbol;
+    r[u'\r'] = r[u'\n'] = Starts::LineEnd;
+    return r;
+}();
+
+constexpr auto kSymbols = [] {
+    std::array<Tok, 128> r{};
+    for (size_t k = 0; k < kSymbolChars.size(); ++k)
+        r[kSymbolChars[k]] = kSymbolToks[k];
+    return r;
+}();
+
+Starts starts(char16_t c) {
+    if (c < 0x80) return kStarts[c];
+    return isNameStart(c) ? Starts::Name : Starts::Other;
+}
+
 } // namespace
 
 void Lexer::next(Token& t) {
@@ -52,7 +122,7 @@ void Lexer::next(Token& t) {
         t.kw = Kw::None;
         t.reserved = false;
         t.text = {};
-        t.value = Value();
+        if (t.value.type() != Type::Empty) t.value = Value();
         t.spaceBefore = space;
         t.line = line_;
         t.column = int(i_ - lineStart_) + 1;
@@ -62,32 +132,130 @@ void Lexer::next(Token& t) {
             return;
         }
         char16_t c = s_[i_];
-        if (c == u'\'') {
-            skipComment();
-            continue;
-        }
-        if (c == u'\n' || c == u'\r') {
+        switch (starts(c)) {
+        case Starts::Name:
+            if (!name(t)) continue; // Rem comment
+            break;
+        case Starts::Digit:
+            number(t);
+            break;
+        case Starts::Symbol:
+            ++i_;
+            t.kind = kSymbols[c];
+            break;
+        case Starts::LineEnd:
             newline();
             t.kind = Tok::Newline;
-        } else if (isNameStart(c) || c == u'[') {
-            if (!name(t)) continue; // Rem comment
-        } else if (isDigit(c) || (c == u'.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]))) {
-            number(t);
-        } else if (c == u'&' && i_ + 1 < s_.size() &&
-                   (foldCase(s_[i_ + 1]) == u'h' || foldCase(s_[i_ + 1]) == u'o') && i_ + 2 < s_.size() &&
-                   isHexDigit(s_[i_ + 2])) {
-            radix(t);
-        } else if (c == u'"') {
-            string(t);
-        } else if (c == u'#') {
-            date(t);
-        } else {
-            symbol(t);
+            break;
+        case Starts::Other:
+            if (c == u'\'') {
+                skipComment();
+                continue;
+            }
+            rare(t);
+            break;
         }
         first_ = false;
         lastKind_ = t.kind;
         lastKw_ = t.kw;
         return;
+    }
+}
+
+// The tokens that start with a character of Starts::Other.
+void Lexer::rare(Token& t) {
+    char16_t c = s_[i_];
+    if (c == u'[')
+        name(t);
+    else if (numberStart())
+        number(t);
+    else if (radixStart())
+        radix(t);
+    else if (c == u'"')
+        string(t);
+    else if (c == u'#')
+        date(t);
+    else
+        symbol(t);
+}
+
+Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
+    uint64_t stop = first | anywhere;
+    size_t n = s_.size();
+    while (true) {
+        skipBlanks();
+        if (i_ >= n) return Tok::End;
+        size_t start = i_;
+        char16_t c = s_[i_];
+        Tok kind = Tok::Name;
+        Kw kw = Kw::None;
+        switch (starts(c)) {
+        case Starts::Name: { // as name() reads a word
+            ++i_;
+            while (i_ < n && isNameChar(s_[i_]))
+                ++i_;
+            std::u16string_view text = s_.substr(start, i_ - start);
+            if (text.size() > 255) fail(Error::IdentifierTooLong, int(start - lineStart_) + 1);
+            if (const KeywordEntry* k = keyword(text)) {
+                if (k->kw == Kw::Rem && atStatementStart()) {
+                    skipComment();
+                    continue;
+                }
+                if (stop & bit(k->kw)) {
+                    i_ = start;
+                    return Tok::Name;
+                }
+                kw = k->kw;
+            }
+            kind = Tok::Name;
+            break;
+        }
+        case Starts::Digit: {
+            // A short decimal integer, the usual number, is passed over here; number() reads the rest.
+            ++i_;
+            while (i_ < n && isDigit(s_[i_]))
+                ++i_;
+            char16_t after = i_ < n ? s_[i_] : 0;
+            kind = Tok::Integer;
+            if (i_ - start > 9 || after == u'.' || after == u'e' || after == u'E' || after == u'#') {
+                i_ = start;
+                Token t;
+                t.column = int(start - lineStart_) + 1;
+                number(t);
+                kind = t.kind;
+            }
+            break;
+        }
+        case Starts::Symbol:
+            ++i_;
+            kind = kSymbols[c];
+            if (kind == Tok::Colon) {
+                first_ = false;
+                lastKind_ = Tok::Colon;
+                return Tok::Colon;
+            }
+            break;
+        case Starts::LineEnd:
+            newline();
+            first_ = false;
+            lastKind_ = Tok::Newline;
+            return Tok::Newline;
+        case Starts::Other: {
+            if (c == u'\'') {
+                skipComment();
+                continue;
+            }
+            Token t;
+            t.column = int(start - lineStart_) + 1;
+            rare(t);
+            kind = t.kind;
+            break;
+        }
+        }
+        first_ = false;
+        lastKind_ = kind;
+        lastKw_ = kw;
+        stop = anywhere;
     }
 }
 
@@ -103,6 +271,16 @@ bool Lexer::atStatementStart() const {
            (lastKind_ == Tok::Name && (lastKw_ == Kw::Then || lastKw_ == Kw::Else));
 }
 
+bool Lexer::numberStart() const {
+    char16_t c = s_[i_];
+    return isDigit(c) || (c == u'.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]));
+}
+
+bool Lexer::radixStart() const {
+    return s_[i_] == u'&' && i_ + 1 < s_.size() && (foldCase(s_[i_ + 1]) == u'h' || foldCase(s_[i_ + 1]) == u'o') &&
+           i_ + 2 < s_.size() && isHexDigit(s_[i_ + 2]);
+}
+
 void Lexer::newline() {
     if (s_[i_] == u'\r' && i_ + 1 < s_.size() && s_[i_ + 1] == u'\n') ++i_;
     ++i_;
@@ -116,6 +294,7 @@ bool Lexer::skipBlanks() {
     continued_ = false;
     while (i_ < s_.size()) {
         char16_t c = s_[i_];
+        if (c > u' ' && c < 0xA0 && c != u'_') break; // most characters, tested first
         if (c == u' ' || c == u'\t' || c == 0xA0 || c == 0xFEFF || c == 0) {
             ++i_;
         } else if (c == u'_' && continuation()) {
@@ -284,19 +463,7 @@ void Lexer::date(Token& t) {
 void Lexer::symbol(Token& t) {
     char16_t c = s_[i_++];
     char16_t n = i_ < s_.size() ? s_[i_] : 0;
-    switch (c) {
-    case u':':
-        t.kind = Tok::Colon;
-        return;
-    case u'(':
-        t.kind = Tok::LParen;
-        return;
-    case u')':
-        t.kind = Tok::RParen;
-        return;
-    case u',':
-        t.kind = Tok::Comma;
-        return;
+    switch (c) { // ( ) , + - * / \ ^ : are read in next()
     case u'.': {
         // A line continued by " _" after a call's ')' may go on with a member of its result.
         bool member = !first_ && (lastKind_ == Tok::Name || lastKind_ == Tok::RParen) &&
@@ -304,24 +471,6 @@ void Lexer::symbol(Token& t) {
         t.kind = member ? Tok::Dot : Tok::WithDot;
         return;
     }
-    case u'+':
-        t.kind = Tok::Plus;
-        return;
-    case u'-':
-        t.kind = Tok::Minus;
-        return;
-    case u'*':
-        t.kind = Tok::Star;
-        return;
-    case u'/':
-        t.kind = Tok::Slash;
-        return;
-    case u'\\':
-        t.kind = Tok::Backslash;
-        return;
-    case u'^':
-        t.kind = Tok::Caret;
-        return;
     case u'&':
         t.kind = Tok::Amp;
         return;

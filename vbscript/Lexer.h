@@ -88,9 +88,19 @@ public:
     explicit Lexer(std::u16string_view source, int firstLine = 1, bool values = true)
         : s_(source), line_(firstLine), values_(values) {}
     void next(Token& t); // t is overwritten whole
+    // For a first look at the text that wants the tokens of a few statements only: reads on from
+    // a statement's start as next() would, with the same lexical errors at the same places, but
+    // without making tokens. Stops before a name whose keyword is in anywhere, or in first when
+    // the name begins the statement, and answers Tok::Name; else it reads the statement's end and
+    // answers Tok::Newline, Tok::Colon or Tok::End. Bit k of a mask stands for Kw(k) (see bit()).
+    Tok skipStatement(uint64_t first, uint64_t anywhere);
+    static constexpr uint64_t bit(Kw k) { return uint64_t(1) << unsigned(k); }
 
 private:
+    void rare(Token& t);
     bool atStatementStart() const;
+    bool numberStart() const;
+    bool radixStart() const;
     void newline();
     bool skipBlanks();
     bool continuation();
