@@ -97,22 +97,27 @@ private:
         return k < end_ ? k : end_ - 1;
     }
     // Reads on to the end of k's block: one call fills many tokens. A lexical error ahead cannot
-    // come before its turn, as the first look at the unit has read the whole text already.
+    // come before its turn, as the first look at the unit has read the whole text already. Every
+    // block but the one with End is filled whole.
     void read(size_t k) {
-        while ((end_ <= k || (end_ - first_) % kBlock != 0) && !ended_) {
-            size_t r = end_ - first_;
-            if (r / kBlock == blocks_.size()) {
-                if (spare_.empty()) {
-                    blocks_.push_back(std::make_unique<Token[]>(kBlock));
-                } else {
-                    blocks_.push_back(std::move(spare_.back()));
-                    spare_.pop_back();
+        while (end_ <= k && !ended_) {
+            std::unique_ptr<Token[]> block;
+            if (spare_.empty()) {
+                block = std::make_unique<Token[]>(kBlock);
+            } else {
+                block = std::move(spare_.back());
+                spare_.pop_back();
+            }
+            Token* t = blocks_.emplace_back(std::move(block)).get();
+            size_t n = 0;
+            while (n < kBlock) {
+                lexer_.next(t[n++]);
+                if (t[n - 1].kind == Tok::End) {
+                    ended_ = true;
+                    break;
                 }
             }
-            Token& t = blocks_[r / kBlock][r % kBlock];
-            lexer_.next(t);
-            ended_ = t.kind == Tok::End;
-            ++end_;
+            end_ += n;
         }
     }
     Lexer lexer_;

@@ -64,8 +64,36 @@ bool isNameStart(char16_t c) {
            (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0xFFFE);
 }
 
+// Two properties of the characters below 0x80, looked up instead of tested.
+enum : uint8_t {
+    kInName = 1,     // a letter, a digit or '_'
+    kMaybeBlank = 2, // a blank or the '_' of a line continuation
+};
+constexpr auto kFlags = [] {
+    std::array<uint8_t, 128> r{};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        r[c] = r[c - 32] = kInName;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        r[c] = kInName;
+    r[u'_'] = kInName | kMaybeBlank;
+    r[u' '] = r[u'\t'] = r[0] = kMaybeBlank;
+    return r;
+}();
+
 bool isNameChar(char16_t c) {
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'_';
+    return c < 0x80 ? (kFlags[c] & kInName) != 0 : isNameStart(c);
+}
+
+bool maybeBlank(char16_t c) {
+    return c < 0x80 ? (kFlags[c] & kMaybeBlank) != 0 : c == 0xA0 || c == 0xFEFF;
+}
+
+// Where the name that starts at i ends.
+[[gnu::always_inline]] inline size_t nameEnd(std::u16string_view s, size_t i) {
+    size_t n = s.size();
+    while (i < n && isNameChar(s[i]))
+        ++i;
+    return i;
 }
 
 bool isDigit(char16_t c) {
@@ -82,6 +110,7 @@ enum class Starts : uint8_t {
     Name,    // a letter
     Digit,   // a number
     Symbol,  // a token of its own, always: ( ) , + - * / \ ^ :
+    Compare, // = < >, alone or with the next character
     LineEnd, // \r or \n
 };
 
@@ -98,6 +127,7 @@ constexpr auto kStarts = [] {
         r[c] = Starts::Digit;
     for (char16_t c : kSymbolChars)
         r[c] = Starts::Symbol;
+    r[u'='] = r[u'<'] = r[u'>'] = Starts::Compare;
     r[u'\r'] = r[u'\n'] = Starts::LineEnd;
     return r;
 }();
@@ -115,6 +145,19 @@ Starts starts(char16_t c) {
 }
 
 } // namespace
+
+// Skips blanks and line continuations; answers whether anything was skipped. Spaces are passed
+// over here; the other blanks and '_' need moreBlanks().
+[[gnu::always_inline]] inline bool Lexer::skipBlanks() {
+    continued_ = false;
+    size_t i = i_, n = s_.size();
+    while (i < n && s_[i] == u' ')
+        ++i;
+    bool skipped = i != i_;
+    i_ = i;
+    if (i < n && maybeBlank(s_[i])) skipped |= moreBlanks();
+    return skipped;
+}
 
 void Lexer::next(Token& t) {
     while (true) {
@@ -142,6 +185,9 @@ void Lexer::next(Token& t) {
         case Starts::Symbol:
             ++i_;
             t.kind = kSymbols[c];
+            break;
+        case Starts::Compare:
+            symbol(t);
             break;
         case Starts::LineEnd:
             newline();
@@ -192,8 +238,7 @@ Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
         switch (starts(c)) {
         case Starts::Name: { // as name() reads a word
             ++i_;
-            while (i_ < n && isNameChar(s_[i_]))
-                ++i_;
+            i_ = nameEnd(s_, i_);
             std::u16string_view text = s_.substr(start, i_ - start);
             if (text.size() > 255) fail(Error::IdentifierTooLong, int(start - lineStart_) + 1);
             if (const KeywordEntry* k = keyword(text)) {
@@ -234,6 +279,13 @@ Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
                 lastKind_ = Tok::Colon;
                 return Tok::Colon;
             }
+            break;
+        case Starts::Compare:
+            // The second character of <= and the like comes round as a token of its own, which
+            // makes no difference: what later tokens depend on is only whether the last one was a
+            // name (and which keyword), a ')' or a statement's end.
+            ++i_;
+            kind = Tok::Eq;
             break;
         case Starts::LineEnd:
             newline();
@@ -288,13 +340,10 @@ void Lexer::newline() {
     lineStart_ = i_;
 }
 
-// Skips blanks and line continuations; answers whether anything was skipped.
-bool Lexer::skipBlanks() {
+bool Lexer::moreBlanks() {
     size_t start = i_;
-    continued_ = false;
     while (i_ < s_.size()) {
         char16_t c = s_[i_];
-        if (c > u' ' && c < 0xA0 && c != u'_') break; // most characters, tested first
         if (c == u' ' || c == u'\t' || c == 0xA0 || c == 0xFEFF || c == 0) {
             ++i_;
         } else if (c == u'_' && continuation()) {
@@ -335,8 +384,7 @@ bool Lexer::name(Token& t) {
         ++i_;
         return true;
     }
-    while (i_ < s_.size() && isNameChar(s_[i_]))
-        ++i_;
+    i_ = nameEnd(s_, i_);
     t.kind = Tok::Name;
     t.text = s_.substr(start, i_ - start);
     if (t.text.size() > 255) fail(Error::IdentifierTooLong, t.column);

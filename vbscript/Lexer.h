@@ -103,6 +103,7 @@ private:
     bool radixStart() const;
     void newline();
     bool skipBlanks();
+    bool moreBlanks();
     bool continuation();
     void skipComment();
     bool name(Token& t);
