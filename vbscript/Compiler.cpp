@@ -29,6 +29,27 @@ struct CopyBack {
     uint16_t value;              // the hidden local passed by reference
 };
 
+// Hash and equality of names regardless of case. On lower-case keys they agree with the plain ones
+// (lowerCase folds each character, and folding twice is folding once), and they let a name as
+// written look up its key without being copied.
+char16_t foldName(char16_t c) {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return foldCase(c);
+}
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const noexcept {
+        uint64_t h = 14695981039346656037ull; // FNV-1a
+        for (char16_t c : s)
+            h = (h ^ foldName(c)) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return equalsNoCase(a, b); }
+};
+
 struct Pending {
     enum Kind { None, Var, Member, Value, Builtin } kind = None;
     int32_t var = -1;     // VarRef index (Var)
@@ -39,6 +60,7 @@ struct Pending {
     bool constant = false;           // Value: a constant's name, which takes no assignment
     std::u16string_view text;        // the name as written
     std::u16string shown;            // the chain so far as written, while it is names and dots only
+    bool alone = false;              // a name and nothing after it yet: the chain shown is text
     std::u16string object;           // Member: the object's chain as written, when it has one
     std::vector<CopyBack> copyBacks; // from the arguments of this element
 };
@@ -507,9 +529,10 @@ private:
 
     // ---- names
 
+    // Keyed by lower-case names; a name as written finds its entry without being lowered first.
     struct ProcScope {
-        std::unordered_map<std::u16string, int32_t> locals; // lower name -> VarRef
-        std::unordered_map<std::u16string, Value> consts;
+        std::unordered_map<std::u16string, int32_t, NoCaseHash, NoCaseEqual> locals; // -> VarRef
+        std::unordered_map<std::u16string, Value, NoCaseHash, NoCaseEqual> consts;
     };
 
     int32_t addVar(VarRef r) {
@@ -617,20 +640,20 @@ private:
     Pending resolve(std::u16string_view name) {
         Pending p;
         p.text = name;
-        p.shown = name;
-        std::u16string key = lowerCase(name);
+        p.alone = true;
         auto& sc = scope();
-        if (auto c = sc.consts.find(key); c != sc.consts.end()) {
+        if (auto c = sc.consts.find(name); c != sc.consts.end()) {
             p.kind = Pending::Value;
             p.constant = true;
             pushValue(c->second);
             return p;
         }
-        if (auto it = sc.locals.find(key); it != sc.locals.end()) {
+        if (auto it = sc.locals.find(name); it != sc.locals.end()) {
             p.kind = Pending::Var;
             p.var = it->second;
             return p;
         }
+        std::u16string key = lowerCase(name);
         if (int32_t v = outerLocal(key); v >= 0) { // Eval/Execute inside a procedure: the caller's locals
             p.kind = Pending::Var;
             p.var = v;
@@ -890,6 +913,7 @@ private:
                 copyBacks_.pop_back();
                 p.parens = true;
                 p.shown.clear();
+                p.alone = false;
                 // the head goes on to its last member: a(0).M (2) * 8 passes (2) * 8 to M, while
                 // S(1) (2) indexes what S(1) answers
                 if (cur().kind != Tok::Dot) statementHead = false;
@@ -897,7 +921,8 @@ private:
             }
             if (cur().kind == Tok::Dot) {
                 next();
-                std::u16string object = std::move(p.shown);
+                std::u16string object = p.alone ? std::u16string(p.text) : std::move(p.shown);
+                p.alone = false;
                 materialize(p);
                 std::u16string_view n = memberText();
                 p.kind = Pending::Member;
@@ -996,7 +1021,7 @@ private:
 
     Pending chainHead() {
         Pending p;
-        const Token t = cur();
+        const Token& t = cur();
         if (t.kind == Tok::WithDot) {
             next();
             if (withSlots_.empty()) // an error when it runs, which On Error Resume Next can pass over
@@ -1245,7 +1270,7 @@ private:
 
     void primary() {
         Nest guard(*this);
-        const Token t = cur();
+        const Token& t = cur();
         switch (t.kind) {
         case Tok::Integer:
         case Tok::Real:
@@ -1343,7 +1368,7 @@ private:
     }
 
     void statement() {
-        const Token t = cur();
+        const Token& t = cur();
         markStatement(t);
         if (t.kind == Tok::WithDot) {
             assignOrCall(false);
@@ -1966,7 +1991,7 @@ private:
 
     // Either an assignment (lhs = expr) or a call statement.
     void assignOrCall(bool afterCall, bool afterLet = false) {
-        const Token start = cur();
+        const Token& start = cur();
         Pending p = chainHead();
         if (!afterCall && nestedAssignment(p, false)) return;
         // x = x & ... : append in place
