@@ -36,6 +36,10 @@ char16_t foldName(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     return foldCase(c);
 }
+// equalsNoCase, with the usual case of the same spelling decided here.
+bool sameName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a == b || equalsNoCase(a, b));
+}
 struct NoCaseHash {
     using is_transparent = void;
     size_t operator()(std::u16string_view s) const noexcept {
@@ -47,7 +51,7 @@ struct NoCaseHash {
 };
 struct NoCaseEqual {
     using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return equalsNoCase(a, b); }
+    bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return sameName(a, b); }
 };
 
 struct Pending {
@@ -2058,7 +2062,7 @@ private:
         for (size_t k = from;; ++k) {
             const Token& t = tok(k);
             if (endsStatement(t, k)) break;
-            if (t.kind == Tok::Name && equalsNoCase(t.text, p.text)) return true;
+            if (t.kind == Tok::Name && sameName(t.text, p.text)) return true;
             if (!local && (t.kind == Tok::Dot || t.kind == Tok::WithDot ||
                            (t.kind == Tok::Name && tok(k + 1).kind == Tok::LParen &&
                             builtinIndex(lowerCase(t.text)) < 0)))
@@ -2070,7 +2074,7 @@ private:
     // Recognises "x = x + term" and "x = x - term", where term holds nothing of the same or lower
     // precedence at its top level: the sum then goes straight into the variable.
     bool accumulateForm(const Pending& p) {
-        if (peek().kind != Tok::Name || !equalsNoCase(peek().text, p.text)) return false;
+        if (peek().kind != Tok::Name || !sameName(peek().text, p.text)) return false;
         Tok op = peek(2).kind;
         if (op != Tok::Plus && op != Tok::Minus) return false;
         if (restMayObserve(p, pos_ + 3)) return false;
@@ -2117,7 +2121,7 @@ private:
 
     // Recognises "x = x & a & b ..." with nothing of lower precedence than & at the top level.
     bool appendForm(const Pending& p) {
-        if (peek().kind != Tok::Name || !equalsNoCase(peek().text, p.text) || peek(2).kind != Tok::Amp)
+        if (peek().kind != Tok::Name || !sameName(peek().text, p.text) || peek(2).kind != Tok::Amp)
             return false;
         if (restMayObserve(p, pos_ + 3)) return false;
         int parens = 0;

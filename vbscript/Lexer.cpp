@@ -43,9 +43,8 @@ static_assert(std::size(kKeywords) < 64, "a keyword mask has a bit for each keyw
 // name holds name characters only. Keywords are ASCII letters, and no other character folds to
 // one, so (c | 0x20) compares a name's character with a keyword's regardless of case: it leaves
 // digits, '_' and the characters from 0xC0 up apart from every letter.
-const KeywordEntry* keyword(std::u16string_view name) {
+const KeywordEntry* keywordOf(std::u16string_view name) {
     size_t n = name.size();
-    if (n < 2 || n > 8) return nullptr;
     unsigned letter = unsigned(name[0] | 0x20) - u'a';
     if (letter >= 26) return nullptr;
     for (unsigned k = kRuns.begin[letter]; k < kRuns.begin[letter + 1]; ++k) {
@@ -57,6 +56,11 @@ const KeywordEntry* keyword(std::u16string_view name) {
         if (c == n) return &e;
     }
     return nullptr;
+}
+
+// The length test is inline: a name of one letter, or of more than eight, needs no call.
+[[gnu::always_inline]] inline const KeywordEntry* keyword(std::u16string_view name) {
+    return name.size() >= 2 && name.size() <= 8 ? keywordOf(name) : nullptr;
 }
 
 bool isNameStart(char16_t c) {
@@ -225,29 +229,53 @@ void Lexer::rare(Token& t) {
         symbol(t);
 }
 
+// Works on a copy of the position and of what it keeps of the token before, and stores them back
+// where it calls the scanners of next() and where it leaves.
 Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
     uint64_t stop = first | anywhere;
-    size_t n = s_.size();
+    const size_t n = s_.size();
+    size_t i = i_;
+    bool skipped = false; // a token was passed over: the one kind and kw describe
+    Tok kind = Tok::End;
+    Kw kw = Kw::None;
+    bool atStart = atStatementStart(); // where Rem starts a comment
+    auto store = [&] {
+        i_ = i;
+        if (!skipped) return;
+        first_ = false;
+        lastKind_ = kind;
+        lastKw_ = kw;
+    };
     while (true) {
-        skipBlanks();
-        if (i_ >= n) return Tok::End;
-        size_t start = i_;
-        char16_t c = s_[i_];
-        Tok kind = Tok::Name;
-        Kw kw = Kw::None;
+        while (i < n && s_[i] == u' ')
+            ++i;
+        if (i < n && maybeBlank(s_[i])) {
+            i_ = i;
+            moreBlanks();
+            i = i_;
+        }
+        if (i >= n) {
+            store();
+            return Tok::End;
+        }
+        size_t start = i;
+        char16_t c = s_[i];
         switch (starts(c)) {
         case Starts::Name: { // as name() reads a word
-            ++i_;
-            i_ = nameEnd(s_, i_);
-            std::u16string_view text = s_.substr(start, i_ - start);
+            i = nameEnd(s_, i + 1);
+            std::u16string_view text = s_.substr(start, i - start);
             if (text.size() > 255) fail(Error::IdentifierTooLong, int(start - lineStart_) + 1);
+            kw = Kw::None;
             if (const KeywordEntry* k = keyword(text)) {
-                if (k->kw == Kw::Rem && atStatementStart()) {
+                if (k->kw == Kw::Rem && atStart) {
+                    i_ = i;
                     skipComment();
+                    i = i_;
                     continue;
                 }
                 if (stop & bit(k->kw)) {
-                    i_ = start;
+                    i = start;
+                    store();
                     return Tok::Name;
                 }
                 kw = k->kw;
@@ -257,56 +285,60 @@ Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
         }
         case Starts::Digit: {
             // A short decimal integer, the usual number, is passed over here; number() reads the rest.
-            ++i_;
-            while (i_ < n && isDigit(s_[i_]))
-                ++i_;
-            char16_t after = i_ < n ? s_[i_] : 0;
+            ++i;
+            while (i < n && isDigit(s_[i]))
+                ++i;
+            char16_t after = i < n ? s_[i] : 0;
             kind = Tok::Integer;
-            if (i_ - start > 9 || after == u'.' || after == u'e' || after == u'E' || after == u'#') {
+            if (i - start > 9 || after == u'.' || after == u'e' || after == u'E' || after == u'#') {
                 i_ = start;
                 Token t;
                 t.column = int(start - lineStart_) + 1;
                 number(t);
+                i = i_;
                 kind = t.kind;
             }
             break;
         }
         case Starts::Symbol:
-            ++i_;
+            ++i;
             kind = kSymbols[c];
-            if (kind == Tok::Colon) {
-                first_ = false;
-                lastKind_ = Tok::Colon;
-                return Tok::Colon;
-            }
             break;
         case Starts::Compare:
             // The second character of <= and the like comes round as a token of its own, which
             // makes no difference: what later tokens depend on is only whether the last one was a
             // name (and which keyword), a ')' or a statement's end.
-            ++i_;
+            ++i;
             kind = Tok::Eq;
             break;
         case Starts::LineEnd:
+            store();
             newline();
-            first_ = false;
-            lastKind_ = Tok::Newline;
-            return Tok::Newline;
+            i = i_;
+            kind = Tok::Newline;
+            break;
         case Starts::Other: {
+            store();
             if (c == u'\'') {
                 skipComment();
+                i = i_;
                 continue;
             }
             Token t;
             t.column = int(start - lineStart_) + 1;
             rare(t);
+            i = i_;
             kind = t.kind;
             break;
         }
         }
-        first_ = false;
-        lastKind_ = kind;
-        lastKw_ = kw;
+        if (kind != Tok::Name) kw = Kw::None;
+        skipped = true;
+        if (kind == Tok::Newline || kind == Tok::Colon) {
+            store();
+            return kind;
+        }
+        atStart = kind == Tok::Name && (kw == Kw::Then || kw == Kw::Else);
         stop = anywhere;
     }
 }
