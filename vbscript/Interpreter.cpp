@@ -4,6 +4,7 @@
 #include "vbscript/Machine.h"
 #include "vbscript/Operators.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <new>
@@ -172,13 +173,32 @@ inline MemberCache* memberCache(const Procedure& p, int32_t name) {
     return in.a & 2 ? Value::longValue(in.c) : Value::integer(int16_t(in.c));
 }
 
-[[gnu::always_inline]] inline bool compareSmall(Op cmp, int32_t x, int32_t y) {
-    return cmp == Op::Lt   ? x < y
-           : cmp == Op::Le ? x <= y
-           : cmp == Op::Gt ? x > y
-           : cmp == Op::Ge ? x >= y
-           : cmp == Op::Eq ? x == y
-                           : x != y;
+// The outcomes of comparing two Integers or Longs (1 less, 2 equal, 4 greater) for which a
+// comparison's jump is taken, by an instruction's a as CompareIntJump lays it out: bits 0-5 the
+// comparison, bit 7 set when the jump is taken when the comparison holds. A table look instead of a
+// branch on the comparison.
+constexpr std::array<uint8_t, 256> kJumpOutcomes = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned a = 0; a < 256; ++a) {
+        uint8_t holds = 0;
+        switch (Op(a & 0x3F)) {
+        case Op::Eq: holds = 2; break;
+        case Op::Ne: holds = 5; break;
+        case Op::Lt: holds = 1; break;
+        case Op::Le: holds = 3; break;
+        case Op::Gt: holds = 4; break;
+        case Op::Ge: holds = 6; break;
+        default: break;
+        }
+        t[a] = a & 0x80 ? holds : uint8_t(holds ^ 7);
+    }
+    return t;
+}();
+
+// Whether the jump goes for x against y, given kJumpOutcomes' entry.
+[[gnu::always_inline]] inline bool smallJump(uint8_t outcomes, int32_t x, int32_t y) {
+    const unsigned outcome = x < y ? 1u : x == y ? 2u : 4u;
+    return outcomes & outcome;
 }
 
 // Steps a loop whose header has run; its step is never Empty then (see ForPrep).
@@ -906,32 +926,31 @@ void Machine::run(Frame& entry) {
                     Value& a = sp[-2];
                     Value& b = sp[-1];
                     Op cmp = Op(pin->a);
-                    bool r;
+                    bool jump;
                     if (smallInt(a) && smallInt(b)) {
-                        r = compareSmall(cmp, smallValue(a), smallValue(b));
+                        jump = smallJump(kJumpOutcomes[size_t(cmp) | (pin->b & 1) << 7], smallValue(a), smallValue(b));
                         a.clear();
                     } else {
-                        r = compareJumpSlow(*pin, a, b);
+                        jump = compareJumpSlow(*pin, a, b) == ((pin->b & 1) != 0);
                         a.clear();
                     }
                     b.clear();
                     sp -= 2;
-                    if (r == ((pin->b & 1) != 0)) ip = code + pin->c;
+                    if (jump) ip = code + pin->c;
                     DISPATCH();
                 }
                 case Op::CompareIntJump:
                 op_CompareIntJump : {
                     Value& a = sp[-1];
-                    Op cmp = Op(pin->a & 0x3F);
-                    bool r;
+                    bool jump;
                     if (smallInt(a)) {
-                        r = compareSmall(cmp, smallValue(a), int16_t(pin->b));
+                        jump = smallJump(kJumpOutcomes[pin->a], smallValue(a), int16_t(pin->b));
                     } else {
-                        r = compareIntJumpSlow(*pin, a);
+                        jump = compareIntJumpSlow(*pin, a) == ((pin->a & 0x80) != 0);
                     }
                     a.clear();
                     --sp;
-                    if (r == ((pin->a & 0x80) != 0)) ip = code + pin->c;
+                    if (jump) ip = code + pin->c;
                     DISPATCH();
                 }
                 case Op::JumpBack:
@@ -1431,8 +1450,7 @@ void Machine::run(Frame& entry) {
                     const Value* v = pairedSource(L, *pin);
                     if (v && smallInt(*v)) {
                         const Instr& cmp = *ip;
-                        bool r = compareSmall(Op(cmp.a & 0x3F), smallValue(*v), int16_t(cmp.b));
-                        ip = r == ((cmp.a & 0x80) != 0) ? code + cmp.c : ip + 1;
+                        ip = smallJump(kJumpOutcomes[cmp.a], smallValue(*v), int16_t(cmp.b)) ? code + cmp.c : ip + 1;
                         DISPATCH();
                     }
                     goto pairedLoad;
@@ -1443,10 +1461,11 @@ void Machine::run(Frame& entry) {
                     Value& a = sp[-1];
                     if (v && smallInt(*v) && smallInt(a)) {
                         const Instr& cmp = *ip;
-                        bool r = compareSmall(Op(cmp.a), smallValue(a), smallValue(*v));
+                        const bool jump =
+                            smallJump(kJumpOutcomes[cmp.a | (cmp.b & 1) << 7], smallValue(a), smallValue(*v));
                         a.clear();
                         --sp;
-                        ip = r == ((cmp.b & 1) != 0) ? code + cmp.c : ip + 1;
+                        ip = jump ? code + cmp.c : ip + 1;
                         DISPATCH();
                     }
                     goto pairedLoad;
