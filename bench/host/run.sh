@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Text files through the host's TextStream against Lua 5.4's io in the same session: writing
 # 1,000,000 lines (WriteLine / file:write) and reading them back (ReadLine / io.lines). The two take
-# turns, nine runs each, and the fastest of each counts; both must print the same result.
+# turns, nine runs each (see compare in ../timing.sh); both must print the same result.
 # usage: run.sh path/to/vbscript [lua]
 set -euo pipefail
 engine=$(realpath "${1:?usage: run.sh path/to/vbscript [lua]}")
@@ -15,13 +15,8 @@ status=0
 "$lua" writeline.lua "$work/input.txt" >/dev/null # the file both readers read
 for name in writeline readline; do
   if [ "$name" = writeline ]; then ours_file=$work/ours.txt ref_file=$work/lua.txt; else ours_file=$work/input.txt ref_file=$work/input.txt; fi
-  ours=999999 ref=999999
-  for _ in 1 2 3 4 5 6 7 8 9; do
-    ours=$(min "$(elapsed "$engine" //nologo "$name.vbs" "$ours_file")" "$ours")
-    ref=$(min "$(elapsed "$lua" "$name.lua" "$ref_file")" "$ref")
-  done
+  read -r ours ref ratio < <(compare 9 "$engine" //nologo "$name.vbs" "$ours_file" -- "$lua" "$name.lua" "$ref_file")
   ours_out=$("$engine" //nologo "$name.vbs" "$ours_file"); ref_out=$("$lua" "$name.lua" "$ref_file")
-  ratio=$(echo "$ours / $ref" | bc -l)
   mark=""
   if [ "$ours_out" != "$ref_out" ]; then mark="  (results differ: $ours_out / $ref_out)"; status=1; fi
   if [ "$name" = writeline ] && ! cmp -s "$ours_file" "$ref_file"; then mark="$mark  (files differ)"; status=1; fi

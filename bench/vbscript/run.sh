@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each benchmark in VBScript (our engine) and in Lua 5.4 in the same session and prints the
-# time ratio ours/Lua. Both versions print the same result, which is checked.
+# median times and the time ratio ours/Lua. Both versions print the same result, which is checked.
 # usage: run.sh path/to/vbscript [lua]   (BENCH_ONLY="loop fib" runs only those of the language benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,15 +12,9 @@ status=0
 # lib/ holds the function library's workloads: a Dictionary of 100,000 keys, RegExp replace with group
 # references.
 for name in ${BENCH_ONLY:-loop fib append sort calls strings classes regexp lib/dictionary lib/regexp_replace}; do
-  # The fastest of nine runs each, the two taking turns, so that a slow spell of the machine
-  # falls on both.
-  ours=999999 ref=999999
-  for _ in 1 2 3 4 5 6 7 8 9; do
-    ours=$(min "$(elapsed "$engine" //nologo "$name.vbs")" "$ours")
-    ref=$(min "$(elapsed "$lua" "$name.lua")" "$ref")
-  done
+  # Nine runs each, the two taking turns (see compare in ../timing.sh).
+  read -r ours ref ratio < <(compare 9 "$engine" //nologo "$name.vbs" -- "$lua" "$name.lua")
   ours_out=$("$engine" //nologo "$name.vbs"); ref_out=$("$lua" "$name.lua")
-  ratio=$(echo "$ours / $ref" | bc -l)
   mark=""
   if [ "$(echo "$ours_out" | tr '\t' ' ')" != "$(echo "$ref_out" | tr '\t' ' ')" ]; then mark="  (results differ: $ours_out / $ref_out)"; status=1; fi
   printf "%-18s %10.3f %10.3f %8.2f%s\n" "$name" "$ours" "$ref" "$ratio" "$mark"
@@ -33,16 +27,12 @@ trap 'rm -rf "$work"' EXIT
 { echo "x = 0"; awk 'BEGIN { for (i = 0; i < 1000000; i++) print "x = x + 1" }'; echo "WScript.Echo x"; } >"$work/compile.vbs"
 { echo "local x = 0"; awk 'BEGIN { for (i = 0; i < 1000000; i++) print "x = x + 1" }'; echo "print(x)"; } >"$work/compile.lua"
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; } # kilobytes
-ours=999999 ref=999999 ours_kb=0 ref_kb=0
-for _ in 1 2 3 4 5 6 7 8 9; do
-  ours=$(min "$(elapsed "$engine" //nologo "$work/compile.vbs")" "$ours")
-  ref=$(min "$(elapsed "$lua" "$work/compile.lua")" "$ref")
-done
+read -r ours ref ratio < <(compare 9 "$engine" //nologo "$work/compile.vbs" -- "$lua" "$work/compile.lua")
 ours_kb=$(peak "$engine" //nologo "$work/compile.vbs"); ref_kb=$(peak "$lua" "$work/compile.lua")
 ours_out=$("$engine" //nologo "$work/compile.vbs"); ref_out=$("$lua" "$work/compile.lua")
 mark=""
 if [ "$ours_out" != "$ref_out" ]; then mark="  (results differ: $ours_out / $ref_out)"; status=1; fi
-printf "%-18s %10.3f %10.3f %8.2f%s\n" "compile" "$ours" "$ref" "$(echo "$ours / $ref" | bc -l)" "$mark"
+printf "%-18s %10.3f %10.3f %8.2f%s\n" "compile" "$ours" "$ref" "$ratio" "$mark"
 printf "%-18s %10s %10s %8.2f\n" "compile peak (MB)" "$((ours_kb / 1024))" "$((ref_kb / 1024))" \
   "$(echo "$ours_kb / $ref_kb" | bc -l)"
 exit $status
