@@ -929,12 +929,13 @@ void Machine::run(Frame& entry) {
                     bool jump;
                     if (smallInt(a) && smallInt(b)) {
                         jump = smallJump(kJumpOutcomes[size_t(cmp) | (pin->b & 1) << 7], smallValue(a), smallValue(b));
-                        a.clear();
+                        a.overwriteEmpty();
+                        b.overwriteEmpty();
                     } else {
                         jump = compareJumpSlow(*pin, a, b) == ((pin->b & 1) != 0);
                         a.clear();
+                        b.clear();
                     }
-                    b.clear();
                     sp -= 2;
                     if (jump) ip = code + pin->c;
                     DISPATCH();
@@ -945,10 +946,11 @@ void Machine::run(Frame& entry) {
                     bool jump;
                     if (smallInt(a)) {
                         jump = smallJump(kJumpOutcomes[pin->a], smallValue(a), int16_t(pin->b));
+                        a.overwriteEmpty();
                     } else {
                         jump = compareIntJumpSlow(*pin, a) == ((pin->a & 0x80) != 0);
+                        a.clear();
                     }
-                    a.clear();
                     --sp;
                     if (jump) ip = code + pin->c;
                     DISPATCH();
@@ -1152,9 +1154,9 @@ void Machine::run(Frame& entry) {
                         if (arr && arr->isArray() && arr->asArray()->refs() == 1) {
                             if (Value* e = arr->asArray()->element(smallValue(sp[-2]))) {
                                 *e = std::move(sp[-1]); // leaves sp[-1] Empty
-                                sp[-2].clear();
+                                sp[-2].overwriteEmpty(); // an Integer or a Long
                                 sp -= 2;
-                                break;
+                                DISPATCH();
                             }
                         }
                     }
@@ -1463,7 +1465,7 @@ void Machine::run(Frame& entry) {
                         const Instr& cmp = *ip;
                         const bool jump =
                             smallJump(kJumpOutcomes[cmp.a | (cmp.b & 1) << 7], smallValue(a), smallValue(*v));
-                        a.clear();
+                        a.overwriteEmpty();
                         --sp;
                         ip = jump ? code + cmp.c : ip + 1;
                         DISPATCH();

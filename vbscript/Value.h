@@ -216,6 +216,8 @@ public:
         bits_ = 0;
     }
     // The same setters for a value the caller knows holds no reference (a number, Empty).
+    // clear() for a value known to hold no count.
+    VBSCRIPT_HOT void overwriteEmpty() noexcept { type_ = Type::Empty; }
     VBSCRIPT_HOT void overwriteInteger(int16_t i) {
         type_ = Type::Integer;
         bits_ = smallBits(i);
