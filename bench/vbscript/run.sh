@@ -12,8 +12,8 @@ status=0
 # lib/ holds the function library's workloads: a Dictionary of 100,000 keys, RegExp replace with group
 # references.
 for name in ${BENCH_ONLY:-loop fib append sort calls strings classes regexp lib/dictionary lib/regexp_replace}; do
-  # Nine runs each, the two taking turns (see compare in ../timing.sh).
-  read -r ours ref ratio < <(compare 9 "$engine" //nologo "$name.vbs" -- "$lua" "$name.lua")
+  # Fifteen runs each, the two taking turns (see compare in ../timing.sh).
+  read -r ours ref ratio < <(compare 15 "$engine" //nologo "$name.vbs" -- "$lua" "$name.lua")
   ours_out=$("$engine" //nologo "$name.vbs"); ref_out=$("$lua" "$name.lua")
   mark=""
   if [ "$(echo "$ours_out" | tr '\t' ' ')" != "$(echo "$ref_out" | tr '\t' ' ')" ]; then mark="  (results differ: $ours_out / $ref_out)"; status=1; fi
