@@ -9,6 +9,7 @@ lua=${2:-lua5.4}
 . ../timing.sh
 printf "%-18s %10s %10s %8s\n" benchmark "ours (s)" "lua (s)" ratio
 status=0
+logs=0 count=0 # for the geometric mean of the time ratios
 # lib/ holds the function library's workloads: a Dictionary of 100,000 keys, RegExp replace with group
 # references.
 for name in ${BENCH_ONLY:-loop fib append sort calls strings classes regexp lib/dictionary lib/regexp_replace}; do
@@ -18,6 +19,7 @@ for name in ${BENCH_ONLY:-loop fib append sort calls strings classes regexp lib/
   mark=""
   if [ "$(echo "$ours_out" | tr '\t' ' ')" != "$(echo "$ref_out" | tr '\t' ' ')" ]; then mark="  (results differ: $ours_out / $ref_out)"; status=1; fi
   printf "%-18s %10.3f %10.3f %8.2f%s\n" "$name" "$ours" "$ref" "$ratio" "$mark"
+  logs=$(echo "$logs + l($ratio)" | bc -l) count=$((count + 1))
 done
 
 # The compiler on a long script: 1,000,000 lines of x = x + 1, generated here, compiled and run;
@@ -33,6 +35,8 @@ ours_out=$("$engine" //nologo "$work/compile.vbs"); ref_out=$("$lua" "$work/comp
 mark=""
 if [ "$ours_out" != "$ref_out" ]; then mark="  (results differ: $ours_out / $ref_out)"; status=1; fi
 printf "%-18s %10.3f %10.3f %8.2f%s\n" "compile" "$ours" "$ref" "$ratio" "$mark"
+logs=$(echo "$logs + l($ratio)" | bc -l) count=$((count + 1))
 printf "%-18s %10s %10s %8.2f\n" "compile peak (MB)" "$((ours_kb / 1024))" "$((ref_kb / 1024))" \
   "$(echo "$ours_kb / $ref_kb" | bc -l)"
+printf "%-18s %10s %10s %8.2f\n" "geometric mean" "" "" "$(echo "e($logs / $count)" | bc -l)" # of the time ratios
 exit $status
