@@ -441,6 +441,17 @@ std::u16string fromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
+        // a run of ASCII, most of a script, goes over in one piece
+        size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80)
+            ++end;
+        if (end != i) {
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            std::copy(text.begin() + ptrdiff_t(i), text.begin() + ptrdiff_t(end), out.begin() + ptrdiff_t(at));
+            i = end;
+            continue;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         uint32_t cp;
         size_t n;
