@@ -246,6 +246,15 @@ Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
         lastKind_ = kind;
         lastKw_ = kw;
     };
+    // A token that only the full scanners read (numbers past the short ones, rare symbols), from
+    // where i_ stands; the skip goes on after it.
+    auto scanned = [&](size_t start, void (Lexer::*scan)(Token&)) {
+        Token t;
+        t.column = int(start - lineStart_) + 1;
+        (this->*scan)(t);
+        i = i_;
+        return t.kind;
+    };
     while (true) {
         while (i < n && s_[i] == u' ')
             ++i;
@@ -292,11 +301,7 @@ Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
             kind = Tok::Integer;
             if (i - start > 9 || after == u'.' || after == u'e' || after == u'E' || after == u'#') {
                 i_ = start;
-                Token t;
-                t.column = int(start - lineStart_) + 1;
-                number(t);
-                i = i_;
-                kind = t.kind;
+                kind = scanned(start, &Lexer::number);
             }
             break;
         }
@@ -324,11 +329,7 @@ Tok Lexer::skipStatement(uint64_t first, uint64_t anywhere) {
                 i = i_;
                 continue;
             }
-            Token t;
-            t.column = int(start - lineStart_) + 1;
-            rare(t);
-            i = i_;
-            kind = t.kind;
+            kind = scanned(start, &Lexer::rare);
             break;
         }
         }
