@@ -391,9 +391,7 @@ void Array::redim(std::vector<Bound> bounds, bool preserve) {
     if (locks > 0 || fixed) raise(Error::ArrayLocked);
     if (!preserve || bounds_.empty()) {
         Array fresh(std::move(bounds));
-        bounds_ = std::move(fresh.bounds_);
-        items_ = std::move(fresh.items_);
-        mirrorBounds();
+        adopt(fresh);
         return;
     }
     if (bounds.size() != bounds_.size()) raise(Error::SubscriptOutOfRange);
@@ -405,8 +403,15 @@ void Array::redim(std::vector<Bound> bounds, bool preserve) {
     size_t keep = std::min(fresh.items_.size(), items_.size());
     for (size_t i = 0; i < keep; ++i)
         fresh.items_[i] = std::move(items_[i]);
-    bounds_ = std::move(fresh.bounds_);
-    items_ = std::move(fresh.items_);
+    adopt(fresh);
+}
+
+// Takes fresh's bounds and elements and leaves it the old ones, which go only when fresh does: a
+// Class_Terminate that their release runs may index this array, and by then its bounds, the
+// one-dimensional copy of them included, and its elements all agree.
+void Array::adopt(Array& fresh) noexcept {
+    bounds_.swap(fresh.bounds_);
+    items_.swap(fresh.items_);
     mirrorBounds();
 }
 

@@ -368,6 +368,7 @@ private:
     static void releaseLast(Array* a) noexcept;
 
     void mirrorBounds() noexcept; // sets lower1_ and count1_ from bounds_
+    void adopt(Array& fresh) noexcept; // see redim
 
     uint32_t refs_ = 0;
     // A one-dimensional array's bounds, for element(); count1_ is 0 for any other rank.
