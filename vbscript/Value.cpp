@@ -97,6 +97,12 @@ void Value::releaseSlow() noexcept {
     }
 }
 
+void Value::clearCounted() noexcept {
+    Value old = raw(type_, bits_); // its destructor lets go, once this value is Empty
+    type_ = Type::Empty;
+    bits_ = 0;
+}
+
 bool Value::isNumeric() const {
     switch (type_) {
     case Type::Integer:

@@ -193,7 +193,9 @@ public:
     }
 
     // In-place setters for the interpreter's hot paths. The payload is written in one 8-byte store,
-    // so that a later 8-byte copy of the value can take it straight from the store buffer.
+    // so that a later 8-byte copy of the value can take it straight from the store buffer. As with
+    // the assignments, what the value held is let go of once the new contents are in place: a
+    // Class_Terminate that the release runs finds the variable already changed, never half freed.
     VBSCRIPT_HOT void setInteger(int16_t i) {
         if (counted()) releaseSlow();
         overwriteInteger(i);
@@ -210,8 +212,11 @@ public:
         if (counted()) releaseSlow();
         overwriteBoolean(b);
     }
+    // Empties the value first and lets go of what it held after, as the assignments do: a
+    // Class_Terminate that the release runs finds the variable Empty, never holding what is being
+    // freed (Erase of an array whose last element goes is such a case).
     VBSCRIPT_HOT void clear() {
-        if (counted()) releaseSlow();
+        if (counted()) return clearCounted();
         type_ = Type::Empty;
         bits_ = 0;
     }
@@ -296,6 +301,7 @@ private:
     void appendBytes(std::string_view bytes); // concatenation at the byte level
     void retain() const noexcept;
     void releaseSlow() noexcept;
+    void clearCounted() noexcept; // clear() of a text, object or array
 
     Type type_;
     union {
