@@ -119,16 +119,19 @@ inline MemberCache* memberCache(const Procedure& p, int32_t name) {
     return false;
 }
 
+// A Double total a taking an Integer or Long b (a sum past the range of a Long): a += b or a -= b
+// in place; false for a sum that is no finite number.
+[[gnu::always_inline]] inline bool addToDouble(Value& a, const Value& b, bool subtract) {
+    const double y = smallValue(b);
+    const double r = a.asDouble() + (subtract ? -y : y);
+    if (!std::isfinite(r)) return false;
+    a.overwriteDouble(r);
+    return true;
+}
+
 // fastArith's Add and Sub for an operation chosen at run time: x - y is x + (-y), for Doubles too.
 [[gnu::always_inline]] inline bool fastAddSub(Value& a, const Value& b, bool subtract) {
-    // A Double total taking Integers or Longs (a sum past the range of a Long) first.
-    if (a.type() == Type::Double && smallInt(b)) {
-        double y = smallValue(b);
-        double r = a.asDouble() + (subtract ? -y : y);
-        if (!std::isfinite(r)) return false;
-        a.overwriteDouble(r);
-        return true;
-    }
+    if (a.type() == Type::Double && smallInt(b)) return addToDouble(a, b, subtract);
     if (smallInt(a) && smallInt(b)) {
         int64_t y = smallValue(b);
         setSum(a, smallValue(a) + (subtract ? -y : y), a.type() == Type::Integer && b.type() == Type::Integer);
@@ -225,17 +228,9 @@ constexpr std::array<uint8_t, 256> kJumpOutcomes = [] {
     return sv >= 0 ? cv <= lv : cv >= lv;
 }
 
-// One step of a counted loop: counter += step, then whether the loop goes on.
+// One step of a counted loop: counter += step, then whether the loop goes on. ForLocal and ForGlobal
+// step a Long counter that stays a Long themselves (VBSCRIPT_FOR_LONG) and come here for the rest.
 [[gnu::always_inline]] inline bool forStep(Value& c, const Value& limit, const Value& step) {
-    // A Long counter with an Integer or Long limit and step, the usual state of a long loop: the
-    // counter keeps its type unless the sum leaves the range of a Long.
-    if (c.type() == Type::Long && ((unsigned(step.type()) - 2u) | (unsigned(limit.type()) - 2u)) <= 1u) [[likely]] {
-        int32_t r;
-        if (!__builtin_add_overflow(c.asIntegerOrLong(), smallValue(step), &r)) [[likely]] {
-            c.overwriteLong(r);
-            return smallValue(step) >= 0 ? r <= smallValue(limit) : r >= smallValue(limit);
-        }
-    }
     // all three Integer or Long: tags 2 and 3
     if (((unsigned(c.type()) - 2u) | (unsigned(step.type()) - 2u) | (unsigned(limit.type()) - 2u)) <= 1u) {
         int64_t r = int64_t(smallValue(c)) + smallValue(step);
@@ -729,16 +724,12 @@ void Machine::run(Frame& entry) {
                         // a global total, the usual case in a script's main code
                         Global& t = globals_[pin->b];
                         if (!g.proc && !t.locked) [[likely]] {
-                            // a Double total taking a counter first: a sum past the range of a Long
+                            // a Double total taking a counter first, laid out as the likely case
                             Value& x = t.value;
                             const Value& v = g.value;
                             if (x.type() == Type::Double && smallInt(v)) [[likely]] {
-                                const double y = smallValue(v);
-                                const double r = x.asDouble() + (pin->a & 1 ? -y : y);
-                                if (std::isfinite(r)) [[likely]] {
-                                    x.overwriteDouble(r);
+                                if (addToDouble(x, v, pin->a & 1)) [[likely]]
                                     DISPATCH();
-                                }
                             }
                             if (fastAddSub(x, v, pin->a & 1)) DISPATCH();
                         }
