@@ -171,6 +171,13 @@ inline MemberCache* memberCache(const Procedure& p, int32_t name) {
     if (!fastAddSub(x, v, subtract)) addIntoSlow(x, v, subtract ? Op::Sub : Op::Add);
 }
 
+// out = v + the constant of AddInt or AddIntToVar (c; bit 0 of a subtracts it, bit 1 makes it a
+// Long), for an Integer or Long v; out holds a number or is Empty, so nothing needs releasing.
+[[gnu::always_inline]] inline void addConstant(Value& out, const Value& v, const Instr& in) {
+    const int64_t k = in.a & 1 ? -int64_t(in.c) : int64_t(in.c);
+    setSum(out, smallValue(v) + k, v.type() == Type::Integer && !(in.a & 2));
+}
+
 // The Integer or Long constant of AddInt and AddIntToVar (bit 1 of a: a Long).
 [[gnu::always_inline]] inline Value intOperand(const Instr& in) {
     return in.a & 2 ? Value::longValue(in.c) : Value::integer(int16_t(in.c));
@@ -757,9 +764,7 @@ void Machine::run(Frame& entry) {
                 op_AddIntToVar : {
                     Value& x = fusedTarget(L, *pin);
                     if (smallInt(x)) [[likely]] {
-                        // the constant is an Integer unless bit 1 of a says Long
-                        const int64_t k = pin->a & 1 ? -int64_t(pin->c) : int64_t(pin->c);
-                        setSum(x, smallValue(x) + k, x.type() == Type::Integer && !(pin->a & 2));
+                        addConstant(x, x, *pin);
                         DISPATCH();
                     }
                     {
@@ -794,8 +799,7 @@ void Machine::run(Frame& entry) {
                         }
                         }
                         if (smallInt(*v)) {
-                            int64_t x = smallValue(*v), r = pin->a & 1 ? x - pin->c : x + pin->c;
-                            setSum(*sp++, r, v->type() == Type::Integer && !(pin->a & 2)); // an Empty slot
+                            addConstant(*sp++, *v, *pin); // an Empty slot
                             DISPATCH();
                         }
                         new (sp++) Value(*v);
